@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The one texture document held in memory and the state of the run. Every
+// subsystem reads and writes these tables and variables directly; row i is
+// index i of dati, mappa and fmappa, which are always resized together.
+namespace Globali {
+
+constexpr int kFields = 24;
+constexpr int kSlots = 5;
+
+using Row = std::array<int32_t, kFields>;
+using RowPictures = std::array<Picture, kSlots>;
+using RowRefs = std::array<QString, kSlots>;
+
+// Fields: 0 border, 1 height, 2-4 tile widths, 5 offset %, 6-20 colours of
+// slots 0-4 (3s+6..3s+8), 21-23 tile shapes.
+extern std::vector<Row> dati;
+extern std::vector<RowPictures> mappa;
+extern std::vector<RowRefs> fmappa;
+
+extern std::array<QColor, 6> colore;
+extern std::array<Picture, 23> texture;
+extern Picture disegno;
+
+extern int qdati;
+extern int puntatore;
+extern int textindex;
+extern QString nometexture;
+extern int zoom;
+extern int scala;
+extern bool ruotato;
+extern int lingua;
+extern bool controllo;
+extern bool undosi;
+extern bool undoactive;
+extern int lastlist;
+
+// Reference prefix of a built-in texture: "xxintmappaxx" followed by 1..22.
+inline const QString kBuiltinPrefix = QStringLiteral("xxintmappaxx");
+
+// The values an added row receives.
+Row newRowFields();
+// The text of a row's line in the row list.
+QString rowLine(int32_t height);
+
+// Sizes the three row tables to n rows, every field 0, no pictures, empty
+// references.
+void resizeRows(int n);
+
+// Starts a new, empty document.
+void nuovonuovo();
+
+// Creates the tables with their initial bounds and every variable at its
+// zero value, as before the application opens.
+void initialise();
+
+} // namespace Globali

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace platform {
+
+// Reads a text line by line. A line ends at a carriage return; a line feed, or
+// a carriage return and line feed, end it too. The terminator is not part of
+// the line and bytes are not converted. A read past the end gives an empty
+// line, so a reader of a fixed layout never has to test for the end.
+class LineReader {
+public:
+    // Lines longer than maxLineBytes are cut there; the rest of the line is
+    // skipped, so one endless line cannot exhaust memory.
+    explicit LineReader(QIODevice *device, qsizetype maxLineBytes = 64 * 1024);
+
+    QByteArray readLine();
+    QString readTextLine() { return QString::fromUtf8(readLine()); }
+    bool atEnd() const;
+
+private:
+    bool fill();
+    QIODevice *m_device;
+    qsizetype m_max;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+};
+
+// Collects lines, each ended by a carriage return, for a single write.
+class CrLineWriter {
+public:
+    void writeLine(const QByteArray &line);
+    void writeLine(const QString &line) { writeLine(line.toUtf8()); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace platform

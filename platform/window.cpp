@@ -1,0 +1,72 @@
+#include "platform/window.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+// The part of a main window above its client area (the menu bar).
+int menuBarHeight(QWidget *window)
+{
+    auto *main = qobject_cast<QMainWindow *>(window);
+    if (!main || !main->menuWidget() || main->menuWidget()->isHidden())
+        return 0;
+    return main->menuWidget()->sizeHint().height();
+}
+} // namespace
+
+void applyDesign(QWidget *window, const WindowDesign &design)
+{
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (design.frame) {
+    case FrameKind::Floating:
+        flags |= Qt::Tool;
+        break;
+    case FrameKind::Document:
+        flags |= Qt::Window;
+        break;
+    case FrameKind::MovableModal:
+        flags |= Qt::Dialog;
+        window->setWindowModality(Qt::ApplicationModal);
+        break;
+    case FrameKind::ModalFullScreen:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        window->setWindowModality(Qt::ApplicationModal);
+        break;
+    }
+    if (design.closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    if (design.minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (design.maximiseButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window->setWindowFlags(flags);
+    window->setWindowTitle(design.title);
+    if (design.resizable) {
+        window->setMinimumSize(design.minimum);
+        window->setMaximumSize(design.maximum);
+        window->resize(design.size);
+    } else {
+        setClientSize(window, design.size.width(), design.size.height());
+    }
+}
+
+void setClientPosition(QWidget *window, int left, int top)
+{
+    QRect geometry = window->geometry();
+    geometry.moveTopLeft(QPoint(left, top));
+    window->setGeometry(geometry);
+}
+
+void setClientSize(QWidget *window, int width, int height)
+{
+    const QSize size(qMax(1, width), qMax(1, height) + menuBarHeight(window));
+    window->setMinimumSize(QSize(0, 0));
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(size);
+    window->setFixedSize(size);
+}
+
+} // namespace platform

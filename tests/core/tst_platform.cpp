@@ -1,0 +1,202 @@
+#include "platform/folderitem.h"
+#include "platform/numbers.h"
+#include "platform/textstream.h"
+#include "fakeservices.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void val_data();
+    void val();
+    void toInteger_data();
+    void toInteger();
+    void strReal_data();
+    void strReal();
+    void lineEnds_data();
+    void lineEnds();
+    void longLineIsCut();
+    void typeNames();
+    void itemsByPosition();
+    void pictureOpensRegularFilesOnly();
+    void atomicWriteKeepsOldFileOnFailure();
+};
+
+void TestPlatform::val_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty") << QByteArray() << 0.0;
+    QTest::newRow("zero") << QByteArray("0") << 0.0;
+    QTest::newRow("negative") << QByteArray("-7") << -7.0;
+    QTest::newRow("plus") << QByteArray("+12") << 12.0;
+    QTest::newRow("blanks") << QByteArray("  42 ") << 42.0;
+    QTest::newRow("letters") << QByteArray("abc") << 0.0;
+    QTest::newRow("trailing letters") << QByteArray("12abc") << 0.0;
+    QTest::newRow("decimal point") << QByteArray("1.5") << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << 0.0;
+    QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890") << 1.2345678901234568e29;
+}
+
+void TestPlatform::val()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, value);
+    QCOMPARE(platform::Val(text), value);
+}
+
+void TestPlatform::toInteger_data()
+{
+    QTest::addColumn<double>("real");
+    QTest::addColumn<int>("integer");
+    QTest::newRow("truncates up") << 2.9 << 2;
+    QTest::newRow("truncates toward zero") << -2.9 << -2;
+    QTest::newRow("just below a whole") << 28.999999999999996 << 28;
+    QTest::newRow("saturates high") << 1e30 << std::numeric_limits<int>::max();
+    QTest::newRow("saturates low") << -1e30 << std::numeric_limits<int>::min();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<int>::max();
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void TestPlatform::toInteger()
+{
+    QFETCH(double, real);
+    QFETCH(int, integer);
+    QCOMPARE(platform::toInteger(real), integer);
+}
+
+void TestPlatform::strReal_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 50.0 << "50";
+    QTest::newRow("one decimal") << 12.5 << "12.5";
+    QTest::newRow("repeating") << 100.0 / 3 << "33.3333";
+    QTest::newRow("small") << 100.0 / 1024 << "0.0977";
+    QTest::newRow("hundred") << 100.0 << "100";
+}
+
+void TestPlatform::strReal()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(platform::StrReal(value), text);
+}
+
+void TestPlatform::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cr") << QByteArray("a\rb\r\rc\r");
+    QTest::newRow("lf") << QByteArray("a\nb\n\nc\n");
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n\r\nc\r\n");
+    QTest::newRow("no final end") << QByteArray("a\rb\r\rc");
+}
+
+void TestPlatform::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    platform::LineReader reader(&buffer);
+    QCOMPARE(reader.readLine(), QByteArray("a"));
+    QCOMPARE(reader.readLine(), QByteArray("b"));
+    QCOMPARE(reader.readLine(), QByteArray(""));
+    QCOMPARE(reader.readLine(), QByteArray("c"));
+    // Past the end every read is an empty line.
+    QCOMPARE(reader.readLine(), QByteArray());
+    QCOMPARE(reader.readLine(), QByteArray());
+}
+
+void TestPlatform::longLineIsCut()
+{
+    QByteArray bytes(200000, 'x');
+    bytes += "\r7\r";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    platform::LineReader reader(&buffer, 1000);
+    QCOMPARE(reader.readLine().size(), 1000);
+    QCOMPARE(reader.readLine(), QByteArray("7"));
+}
+
+void TestPlatform::typeNames()
+{
+    FakeServices desktop;
+    QDir(desktop.folder.path()).mkdir(QStringLiteral("sub.kq4"));
+    for (const char *name : {"a.kq4", "B.KQ4", "c.txt"}) {
+        QFile file(desktop.path(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto type = [](const char *name) { return platform::FolderItem::inAppFolder(QString::fromLatin1(name)).typeName(); };
+    QCOMPARE(type("a.kq4"), QStringLiteral("zellaro/texture"));
+    QCOMPARE(type("B.KQ4"), QStringLiteral("zellaro/texture"));
+    QVERIFY(type("c.txt") != QStringLiteral("zellaro/texture"));
+    QVERIFY(type("sub.kq4") != QStringLiteral("zellaro/texture"));
+    QVERIFY(type("missing.kq4") != QStringLiteral("zellaro/texture"));
+}
+
+void TestPlatform::itemsByPosition()
+{
+    FakeServices desktop;
+    for (const char *name : {"b", "a", "c"}) {
+        QFile file(desktop.path(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto folder = platform::FolderItem::fromPath(desktop.folder.path());
+    QVERIFY(folder);
+    QCOMPARE(folder->count(), 3);
+    QCOMPARE(folder->item(1)->name(), QStringLiteral("a"));
+    QCOMPARE(folder->item(3)->name(), QStringLiteral("c"));
+    QVERIFY(!folder->item(0));
+    QVERIFY(!folder->item(4));
+    QVERIFY(!platform::FolderItem::fromPath(QString()));
+}
+
+void TestPlatform::pictureOpensRegularFilesOnly()
+{
+    FakeServices desktop;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(desktop.path(QStringLiteral("p.png"))));
+    const Picture picture = platform::FolderItem::inAppFolder(QStringLiteral("p.png")).openAsPicture();
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), QSize(3, 2));
+
+    const QByteArray fifo = desktop.path(QStringLiteral("fifo")).toLocal8Bit();
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY(!platform::FolderItem::inAppFolder(QStringLiteral("fifo")).openAsPicture());
+    QVERIFY(!platform::FolderItem::inAppFolder(QString()).openAsPicture());
+}
+
+void TestPlatform::atomicWriteKeepsOldFileOnFailure()
+{
+    FakeServices desktop;
+    const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
+    QVERIFY(target.writeAtomically("old\r"));
+    QVERIFY(target.writeAtomically("new\r"));
+    QFile file(target.absolutePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("new\r"));
+    file.close();
+
+    // A place that cannot hold a file reports failure.
+    const platform::FolderItem impossible = target.child(QStringLiteral("inside-a-file.kq4"));
+    QVERIFY(!impossible.writeAtomically("x\r"));
+
+    // A folder that cannot be written: the write fails and the file stays.
+    QFile::setPermissions(desktop.folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool wrote = target.writeAtomically("lost\r");
+    QFile::setPermissions(desktop.folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0)
+        QSKIP("root ignores folder permissions");
+    QVERIFY(!wrote);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("new\r"));
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

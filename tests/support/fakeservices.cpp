@@ -1,0 +1,72 @@
+#include "fakeservices.h"
+
+namespace {
+template <typename T>
+std::optional<T> take(std::deque<std::optional<T>> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    std::optional<T> answer = queue.front();
+    queue.pop_front();
+    return answer;
+}
+
+std::optional<platform::FolderItem> item(const std::optional<QString> &path)
+{
+    if (!path)
+        return std::nullopt;
+    return platform::FolderItem::fromPath(*path);
+}
+} // namespace
+
+FakeServices::FakeServices()
+{
+    platform::setServices(this);
+}
+
+FakeServices::~FakeServices()
+{
+    platform::setServices(nullptr);
+}
+
+std::optional<QColor> FakeServices::chooseColor(const QString &prompt, const QColor &)
+{
+    colorPrompts << prompt;
+    return take(colors);
+}
+
+std::optional<platform::FolderItem> FakeServices::openFile(const QString &typeName)
+{
+    openTypes << typeName;
+    return item(take(openPaths));
+}
+
+std::optional<platform::FolderItem> FakeServices::saveFile(const QString &typeName, const QString &defaultName)
+{
+    saveRequests << typeName + QLatin1Char('|') + defaultName;
+    return item(take(savePaths));
+}
+
+std::optional<platform::FolderItem> FakeServices::selectFolder()
+{
+    return item(take(folders));
+}
+
+void FakeServices::messageBox(const QString &text)
+{
+    messages << text;
+}
+
+bool FakeServices::openUrl(const QString &url)
+{
+    urls << url;
+    return true;
+}
+
+bool FakeServices::exportPicture(const QImage &picture)
+{
+    if (!exportAccepts)
+        return false;
+    exported << picture;
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+// A scripted desktop for tests: dialogs answer from queues (none when a
+// queue is empty, as a cancelled dialog), and every call is recorded. The
+// application's folder is a fresh temporary folder. Installs itself on
+// construction and restores the real desktop on destruction.
+class FakeServices : public platform::Services {
+public:
+    FakeServices();
+    ~FakeServices() override;
+
+    std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) override;
+    std::optional<platform::FolderItem> openFile(const QString &typeName) override;
+    std::optional<platform::FolderItem> saveFile(const QString &typeName, const QString &defaultName) override;
+    std::optional<platform::FolderItem> selectFolder() override;
+    void messageBox(const QString &text) override;
+    void beep() override { ++beeps; }
+    bool openUrl(const QString &url) override;
+    bool exportPicture(const QImage &picture) override;
+    QSize screenSize() override { return screen; }
+    QString appFolder() override { return folder.path(); }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    QSize screen{1024, 768};
+
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QString>> openPaths;
+    std::deque<std::optional<QString>> savePaths;
+    std::deque<std::optional<QString>> folders;
+    bool exportAccepts = true;
+
+    QStringList colorPrompts;
+    QStringList openTypes;
+    QStringList saveRequests; // "type|default name"
+    QStringList messages;
+    QStringList urls;
+    QList<QImage> exported;
+    int beeps = 0;
+};

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Zellaro twice, plainly and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite headless in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+jobs=$(nproc)
+status=0
+for variant in plain sanitize; do
+    dir=build/test-$variant
+    sanitize=OFF
+    [ $variant = sanitize ] && sanitize=ON
+    echo "== $variant build"
+    cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLARO_SANITIZE=$sanitize -DZELLARO_BUILD_BENCH=ON >/dev/null
+    cmake --build $dir -j "$jobs"
+    echo "== $variant tests"
+    # Window tests need a real X server; the others run offscreen.
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $dir --output-on-failure -j "$jobs" || status=1
+done
+exit $status
