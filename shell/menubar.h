@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 
@@ -12,6 +13,10 @@ class QMenu;
 // built once. Its menus and items are shared by every window that shows a
 // menu bar, so a caption, enabled state or check mark set once shows
 // everywhere; items are found by their unique names.
+//
+// The kind of an entry is told by Qt's own means: a menu's action has a
+// menu(), a separator isSeparator(), the quit item has QAction::QuitRole and
+// the application-menu item QAction::AboutRole; every other item NoRole.
 class MenuBar1 : public QObject {
     Q_OBJECT
 public:
@@ -23,12 +28,20 @@ public:
     QMenu *menu(const QString &name) const;
     // The three menus in order.
     QList<QMenu *> menus() const;
+    // All 30 entries in the order they were built (menus' actions included).
+    QList<QAction *> entries() const { return m_items; }
     // Gives the window a menu bar showing the shared menus.
     void attachTo(QMainWindow *window);
 
+    // Two enabled items sharing a shortcut make Qt refuse the key as
+    // ambiguous; the program's rule is that the first of them in menu-bar
+    // order is chosen. Triggers that item; false when none is enabled.
+    bool triggerFirstEnabled(const QKeySequence &shortcut);
+
 private:
     MenuBar1();
-    struct Entry;
+    ~MenuBar1() override;
+    static void destroyInstance();
     QList<QMenu *> m_menus;
     QList<QAction *> m_items;
 };

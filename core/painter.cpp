@@ -1,0 +1,273 @@
+#include "core/painter.h"
+
+#include "core/globali.h"
+#include "platform/numbers.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The part of the target a tile covers, in target pixels, right and bottom
+// exclusive.
+struct Clip {
+    qint64 left, top, right, bottom;
+};
+
+// Semi-axes of the corner ellipses; 0 for a plain rectangle.
+struct Corners {
+    double rx = 0;
+    double ry = 0;
+};
+
+quint32 opaque(int red, int green, int blue)
+{
+    return 0xff000000u | quint32(std::clamp(red, 0, 255)) << 16 | quint32(std::clamp(green, 0, 255)) << 8
+           | quint32(std::clamp(blue, 0, 255));
+}
+
+// Right (or bottom) edge of a tile, held at the 64-bit limit.
+qint64 endOf(qint64 start, qint64 size)
+{
+    qint64 end = 0;
+    return __builtin_add_overflow(start, size, &end) ? std::numeric_limits<qint64>::max() : end;
+}
+
+// Each channel of a premultiplied pixel times a / 255, rounded.
+quint32 byteMul(quint32 pixel, quint32 a)
+{
+    quint32 redBlue = (pixel & 0xff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    quint32 alphaGreen = ((pixel >> 8) & 0xff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return alphaGreen | redBlue;
+}
+
+// Source column (or row) sampled by the centre of tile pixel u when sw source
+// pixels are stretched over w tile pixels. Exact integer arithmetic: a tile
+// may be far larger than the picture, where the product needs 128 bits.
+qint64 sample(qint64 u, qint64 sw, qint64 w)
+{
+    constexpr qint64 kNarrow = qint64(1) << 30;
+    if (w < kNarrow && sw < kNarrow)
+        return (2 * u + 1) * sw / (2 * w);
+    return qint64((__int128(2 * u + 1) * sw) / (__int128(2) * w));
+}
+
+// sample() for the consecutive pixels from u on, stepping the quotient
+// instead of dividing for each; the same values.
+void sampleRun(std::vector<int> &out, qint64 u, qint64 sw, qint64 w)
+{
+    if (out.empty())
+        return;
+    constexpr qint64 kSteppable = qint64(1) << 60;
+    if (w >= kSteppable) {
+        for (size_t k = 0; k < out.size(); ++k)
+            out[k] = int(sample(u + qint64(k), sw, w));
+        return;
+    }
+    // The numerator (2u + 1)·sw grows by 2·sw per pixel over the fixed 2w.
+    const qint64 denominator = 2 * w;
+    const qint64 stepQuotient = 2 * sw / denominator;
+    const qint64 stepRemainder = 2 * sw % denominator;
+    qint64 quotient = sample(u, sw, w);
+    qint64 remainder = qint64((__int128(2 * u + 1) * sw) - __int128(quotient) * denominator);
+    for (size_t k = 0; k < out.size(); ++k) {
+        out[k] = int(quotient);
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        }
+    }
+}
+
+Corners cornersOf(const Globali::Row &fields, int slot, qint64 w, qint64 h)
+{
+    if (slot < 2 || slot > 4)
+        return {};
+    const qint64 code = fields[size_t(slot + 19)];
+    if (code == 0)
+        return {};
+    if (code == 1)
+        return {w / 2.0, h / 2.0};
+    // Corners larger than half a side meet in the middle of that side.
+    const double c = double(std::max<qint64>(0, cornerSize(w, h, code)));
+    return {std::min(c, w / 2.0), std::min(c, h / 2.0)};
+}
+
+// Fills the shape row by row: a pixel belongs to it when its centre does.
+void fillShape(QImage &target, const Clip &clip, qint64 x, qint64 y, qint64 w, qint64 h,
+               Corners corners, quint32 colour)
+{
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const bool rounded = corners.rx > 0 && corners.ry > 0;
+    for (qint64 j = clip.top; j < clip.bottom; ++j) {
+        qint64 first = clip.left;
+        qint64 end = clip.right;
+        if (rounded) {
+            const double v = double(j - y) + 0.5;
+            double dy = 0;
+            if (v < corners.ry)
+                dy = corners.ry - v;
+            else if (v > double(h) - corners.ry)
+                dy = v - (double(h) - corners.ry);
+            if (dy > 0) {
+                const double t = dy / corners.ry;
+                const double inset = corners.rx * (1.0 - std::sqrt(std::max(0.0, 1.0 - t * t)));
+                // Local columns whose centre u + 0.5 lies within [inset, w - inset].
+                const double lo = std::ceil(inset - 0.5);
+                const double hi = std::floor(double(w) - inset - 0.5) + 1.0;
+                first = std::max(first, x + qint64(std::clamp(lo, 0.0, double(w))));
+                end = std::min(end, x + qint64(std::clamp(hi, 0.0, double(w))));
+            }
+        }
+        if (first >= end)
+            continue;
+        auto *line = reinterpret_cast<quint32 *>(bits + j * stride);
+        std::fill(line + first, line + end, colour);
+    }
+}
+
+// The picture in a form whose pixels can be copied or blended directly:
+// opaque RGB32 or premultiplied ARGB32. Only the source rectangle is
+// converted, so a large picture costs no more than the part a tile shows.
+QImage prepared(const QImage &picture, const Magnification &mag)
+{
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    const QImage part = picture.copy(0, 0, int(mag.sw), int(mag.sh));
+    return part.convertToFormat(part.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB32);
+}
+
+// The one loop that samples pixel by pixel; where the processor has vector
+// gathers it uses them.
+__attribute__((target_clones("avx2", "default")))
+void gatherRow(quint32 *__restrict dst, const quint32 *__restrict src, const int *__restrict columns, size_t count)
+{
+    for (size_t k = 0; k < count; ++k)
+        dst[k] = src[columns[k]];
+}
+
+// Nearest-neighbour stretch of (0, 0, sw, sh) over the whole tile, laid over
+// what is there: opaque pixels replace it, translucent ones blend. An opaque
+// picture's magnified rows repeat, and an unmagnified row is a plain copy,
+// so most rows are copied rather than sampled pixel by pixel.
+void drawPicture(QImage &target, const Clip &clip, qint64 x, qint64 y, qint64 w, qint64 h,
+                 const QImage &source, const Magnification &mag)
+{
+    const size_t count = size_t(clip.right - clip.left);
+    std::vector<int> columns(count);
+    sampleRun(columns, clip.left - x, mag.sw, w);
+    const bool contiguous = mag.sw == w;
+    const bool opaqueSource = source.format() == QImage::Format_RGB32;
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    int previousRow = -1;
+    for (qint64 j = clip.top; j < clip.bottom; ++j) {
+        const int sourceRow = int(sample(j - y, mag.sh, h));
+        const auto *src = reinterpret_cast<const quint32 *>(source.constScanLine(sourceRow));
+        auto *dst = reinterpret_cast<quint32 *>(bits + j * stride) + clip.left;
+        if (opaqueSource) {
+            if (sourceRow == previousRow)
+                std::memcpy(dst, reinterpret_cast<const quint32 *>(bits + (j - 1) * stride) + clip.left,
+                            count * sizeof(quint32));
+            else if (contiguous)
+                std::memcpy(dst, src + columns[0], count * sizeof(quint32));
+            else
+                gatherRow(dst, src, columns.data(), count);
+            previousRow = sourceRow;
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                const quint32 s = src[columns[k]];
+                const quint32 alpha = s >> 24;
+                if (alpha == 255)
+                    dst[k] = s;
+                else if (alpha != 0)
+                    dst[k] = s + byteMul(dst[k], 255 - alpha);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Magnification magnification(qint64 pictureWidth, qint64 pictureHeight, qint64 width, qint64 height)
+{
+    if (pictureWidth < 1 || pictureHeight < 1 || width < 1 || height < 1)
+        return {};
+    // f <= width / pictureWidth is pictureWidth * f <= width without the
+    // product, which could overflow for a huge tile.
+    constexpr qint64 kCap = qint64(1) << 62;
+    qint64 f = 1;
+    while (f <= width / pictureWidth && f < kCap)
+        f *= 2;
+    while (f <= height / pictureHeight && f < kCap)
+        f *= 2;
+    return {f, platform::toInteger64(double(width) / double(f)), platform::toInteger64(double(height) / double(f))};
+}
+
+qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode)
+{
+    const double shorter = double(std::min(width, height));
+    return platform::toInteger64(shorter / 100.0 * double(shapeCode));
+}
+
+bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const Magnification mag = picture ? magnification(picture->width(), picture->height(), width, height)
+                                      : Magnification();
+    if (mag.sw >= 1 && mag.sh >= 1 && !picture->hasAlphaChannel())
+        return true;
+    // Otherwise the fill decides; a translucent picture only blends over it.
+    const Corners corners = cornersOf(Globali::dati.at(size_t(row)), slot, width, height);
+    return !(corners.rx > 0 && corners.ry > 0);
+}
+
+void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+               qint64 height, const std::optional<QRect> &within)
+{
+    if (row < 0)
+        throw std::out_of_range("tile of a row before the first");
+    const Globali::Row &fields = Globali::dati.at(size_t(row));
+    const quint32 colour = opaque(fields.at(size_t(3 * slot + 6)), fields.at(size_t(3 * slot + 7)),
+                                  fields.at(size_t(3 * slot + 8)));
+    if (width <= 0 || height <= 0)
+        return;
+    Clip clip{std::max<qint64>(x, 0), std::max<qint64>(y, 0), std::min<qint64>(endOf(x, width), target.width()),
+              std::min<qint64>(endOf(y, height), target.height())};
+    if (within) {
+        clip.left = std::max<qint64>(clip.left, within->left());
+        clip.top = std::max<qint64>(clip.top, within->top());
+        clip.right = std::min(clip.right, qint64(within->left()) + within->width());
+        clip.bottom = std::min(clip.bottom, qint64(within->top()) + within->height());
+    }
+    if (clip.left >= clip.right || clip.top >= clip.bottom)
+        return;
+    if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
+        target.convertTo(QImage::Format_ARGB32_Premultiplied);
+
+    Magnification mag;
+    if (picture)
+        mag = magnification(picture->width(), picture->height(), width, height);
+    const bool drawsPicture = mag.sw >= 1 && mag.sh >= 1;
+    QImage source;
+    if (drawsPicture)
+        source = prepared(*picture, mag);
+    // An opaque picture hides the whole rectangle, so its fill would never show.
+    if (!drawsPicture || source.format() != QImage::Format_RGB32)
+        fillShape(target, clip, x, y, width, height, cornersOf(fields, slot, width, height), colour);
+    if (drawsPicture)
+        drawPicture(target, clip, x, y, width, height, source, mag);
+}

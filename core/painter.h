@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QRect>
+#include <QtGlobal>
+#include <optional>
+
+class QImage;
+
+// The one drawing rule of the program: a tile of a row painted into a target
+// picture. The tile's rectangle is filled with its slot's colour in its shape
+// (tiles 1 to 3 only; the border and the whole row are always rectangles),
+// then the slot picture is laid over the whole rectangle as its top-left part
+// magnified by a power of two, without smoothing. The painter keeps no state;
+// it reads the colour and shape from Globali::dati and never makes a target.
+//
+// Geometry is 64-bit so a renderer can hand over any rectangle its layout
+// produced; only the part inside the target is touched.
+
+// How a picture of pictureWidth by pictureHeight lies on a tile: f is the
+// smallest power of two for which the magnified picture is strictly wider
+// and strictly taller than the tile, and (0, 0, sw, sh) the source rectangle
+// scaled into it. f is 0 when there is nothing to draw (no pixels, or a tile
+// of no size).
+struct Magnification {
+    qint64 f = 0;
+    qint64 sw = 0;
+    qint64 sh = 0;
+};
+Magnification magnification(qint64 pictureWidth, qint64 pictureHeight, qint64 width, qint64 height);
+
+// Corner width and height of a rounded tile: the shorter side divided by 100,
+// then multiplied by the shape code, in that order, converted.
+qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode);
+
+// Paints one tile. A target that is not 32-bit is converted to premultiplied
+// ARGB first. Given a rectangle within, only the tile's pixels inside it are
+// touched, each exactly as a whole painting would leave it. Throws
+// std::out_of_range for a row or slot the model lacks.
+void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+               qint64 height, const std::optional<QRect> &within = std::nullopt);
+
+// Whether painting the tile sets every pixel of its rectangle to an opaque
+// value regardless of what was there: an opaque picture, or a rectangular
+// fill (which a translucent picture only blends over). What lies under such a
+// tile never shows.
+bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qint64 height);

@@ -1,0 +1,110 @@
+#include "editor/fintexture.h"
+
+#include "platform/window.h"
+#include "shell/menubar.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+// The client area: the backdrop at its own size from the top-left corner.
+class BackdropArea : public QWidget {
+public:
+    explicit BackdropArea(const Fintexture *window) : m_window(window) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Picture &picture = m_window->backdrop();
+        if (!picture)
+            return;
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), *picture);
+    }
+
+private:
+    const Fintexture *m_window;
+};
+
+} // namespace
+
+Fintexture::Fintexture()
+{
+    MenuBar1::get().attachTo(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(new BackdropArea(this));
+    platform::WindowDesign design;
+    design.frame = platform::FrameKind::Document;
+    design.title = QStringLiteral("Texture");
+    // Before the first rendering the window takes its minimum size rather
+    // than the 1 by 1 of its design.
+    design.size = QSize(64, 64);
+    design.closeButton = false;
+    design.minimiseButton = true;
+    design.maximiseButton = false;
+    design.resizable = false;
+    platform::applyDesign(this, design);
+    m_clientSize = design.size;
+}
+
+void Fintexture::closeEvent(QCloseEvent *event)
+{
+    // No close button, and the window manager's close (Alt+F4) is refused too:
+    // only the program closes this window.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void Fintexture::opening()
+{
+    show();
+}
+
+void Fintexture::showView()
+{
+    show();
+}
+
+void Fintexture::hideView()
+{
+    hide();
+}
+
+void Fintexture::setViewTitle(const QString &title)
+{
+    setWindowTitle(title);
+}
+
+void Fintexture::setViewWidth(int width)
+{
+    m_clientSize.setWidth(width);
+    platform::setClientSize(this, m_clientSize.width(), m_clientSize.height());
+}
+
+void Fintexture::setViewHeight(int height)
+{
+    m_clientSize.setHeight(height);
+    platform::setClientSize(this, m_clientSize.width(), m_clientSize.height());
+}
+
+void Fintexture::setViewBackdrop(const Picture &picture)
+{
+    m_backdrop = picture;
+    centralWidget()->update();
+}
+
+platform::SingleInstance<Fintexture> &fintextureInstance()
+{
+    static platform::SingleInstance<Fintexture> instance;
+    return instance;
+}
+
+Fintexture &fintexture()
+{
+    return fintextureInstance().get();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/rowlist.h"
+#include "platform/picture.h"
+#include "platform/singleinstance.h"
+
+#include <QMainWindow>
+
+// The texture display window: a plain document window whose client area is
+// exactly the rendered picture, shown 1:1 as its backdrop. It has no controls
+// and no handlers of its own; the renderer drives it through TextureView
+// (shows, hides, titles, sizes it and hands it each new picture, which it
+// shares, not copies). It has no close button and the user cannot resize
+// it; the program never closes it, so the one instance lasts the whole run.
+class Fintexture : public QMainWindow, public TextureView {
+    Q_OBJECT
+public:
+    Fintexture();
+
+    // Opening code: visible from its creation.
+    void opening();
+
+    void showView() override;
+    void hideView() override;
+    void setViewTitle(const QString &title) override;
+    void setViewWidth(int width) override;
+    void setViewHeight(int height) override;
+    void setViewBackdrop(const Picture &picture) override;
+
+    const Picture &backdrop() const { return m_backdrop; }
+    // The client area's size, below the menu bar.
+    QSize clientSize() const { return m_clientSize; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Picture m_backdrop;
+    QSize m_clientSize;
+};
+
+// The single instance, created on first use.
+Fintexture &fintexture();
+platform::SingleInstance<Fintexture> &fintextureInstance();

@@ -1,0 +1,351 @@
+#include "catalogue/modbrowser.h"
+#include "core/layout.h"
+#include "core/painter.h"
+#include "core/renderer.h"
+#include "documentfixture.h"
+#include "fakeservices.h"
+
+#include <QtTest>
+#include <climits>
+
+using Rows = std::vector<Globali::Row>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+const Rows kExample = {fixture::row(4, 240, 400, 300, 200, 25), fixture::row(9, 120, 100, 160, 140, 50)};
+
+struct Probe {
+    QPoint point; // upright
+    int row;
+    int slot;
+};
+
+// Pixels of the worked example and the tile that must have painted them.
+const QList<Probe> kExampleProbes = {
+    {{0, 1}, 0, 0},     {{26, 50}, 0, 0},    {{27, 2}, 0, 2},     {{226, 121}, 0, 2}, {{227, 60}, 0, 0},
+    {{229, 60}, 0, 3},  {{455, 60}, 0, 4},   {{10, 60}, 0, 4},    {{25, 60}, 0, 0},   {{100, 123}, 0, 0},
+    {{10, 130}, 1, 4},  {{35, 130}, 0, 0},   {{37, 130}, 1, 2},   {{447, 150}, 0, 0}, {{455, 183}, 1, 2},
+    {{300, 150}, 1, 3},
+};
+
+} // namespace
+
+class TestRenderer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void workedExample_data();
+    void workedExample();
+    void titlePercentage_data();
+    void titlePercentage();
+    void slotPicturesReachTheirTiles();
+    void paintsLikeEveryRectangleInOrder_data();
+    void paintsLikeEveryRectangleInOrder();
+    void rowsComeFromQdati();
+    void emptyListHidesAndKeepsTheLastRendering();
+    void withoutPermissionNothingIsRendered();
+    void unrenderableTextureStaysHidden_data();
+    void unrenderableTextureStaysHidden();
+    void hostileFieldsNeitherHangNorCrash_data();
+    void hostileFieldsNeitherHangNorCrash();
+
+private:
+    FakeServices *m_services = nullptr;
+    PlainRowList m_list;
+    PlainTextureView m_view;
+};
+
+void TestRenderer::initTestCase()
+{
+    m_services = new FakeServices;
+    Globali::setRowListProvider([this]() -> RowList & { return m_list; });
+    Globali::setTextureViewProvider([this]() -> TextureView & { return m_view; });
+}
+
+void TestRenderer::init()
+{
+    Globali::initialise();
+    Globali::zoom = 1;
+    Globali::nometexture = QStringLiteral("Texture");
+    m_services->screen = QSize(1024, 768);
+    m_view = PlainTextureView();
+    m_list.removeAll();
+}
+
+void TestRenderer::cleanupTestCase()
+{
+    Globali::setRowListProvider({});
+    Globali::setTextureViewProvider({});
+    delete m_services;
+}
+
+void TestRenderer::workedExample_data()
+{
+    QTest::addColumn<bool>("rotated");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("upright") << false << QStringLiteral("Texture  (50%) - 456x184 pixels") << QSize(456, 184);
+    QTest::newRow("rotated") << true << QStringLiteral("Texture  (50%) - 184x456 pixels") << QSize(184, 456);
+}
+
+void TestRenderer::workedExample()
+{
+    QFETCH(bool, rotated);
+    QFETCH(QSize, size);
+    fixture::load(kExample, &m_list);
+    m_view.visible = false;
+    Globali::ruotato = rotated;
+
+    Globali::visualizza(true);
+
+    QVERIFY(m_view.visible);
+    QTEST(m_view.title, "title");
+    QCOMPARE(QSize(m_view.width, m_view.height), size);
+    QCOMPARE(Globali::scala, 2);
+    QVERIFY(Globali::disegno);
+    QCOMPARE(Globali::disegno->size(), size);
+    QVERIFY(m_view.backdrop == Globali::disegno);
+    const QImage picture = Globali::disegno->convertToFormat(QImage::Format_ARGB32);
+    for (const Probe &probe : kExampleProbes) {
+        const QPoint at = rotated ? QPoint(probe.point.y(), probe.point.x()) : probe.point;
+        QVERIFY2(picture.pixel(at) == fixture::slotColour(probe.row, probe.slot),
+                 qPrintable(QStringLiteral("at %1,%2 expected row %3 slot %4")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(probe.row)
+                                .arg(probe.slot)));
+    }
+}
+
+void TestRenderer::titlePercentage_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("scala");
+    QTest::addColumn<QString>("title");
+
+    const Globali::Row small = fixture::row(1, 100, 100, 100, 100, 0);
+    QTest::newRow("zoom 2: 50%") << Rows{small} << 2 << 2 << QStringLiteral("Doc  (50%) - 153x51 pixels");
+    QTest::newRow("zoom 3: not rounded") << Rows{small} << 3 << 3 << QStringLiteral("Doc  (33.3333%) - 102x34 pixels");
+    QTest::newRow("3000 high: F 8, 12.5%") << Rows{fixture::row(0, 3000, 100, 100, 100, 0)} << 1 << 8
+                                           << QStringLiteral("Doc  (12.5%) - 36x375 pixels");
+    QTest::newRow("fits at 100%") << Rows{small} << 1 << 1 << QStringLiteral("Doc  (100%) - 303x101 pixels");
+}
+
+void TestRenderer::titlePercentage()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, zoom);
+    fixture::load(rows, &m_list);
+    Globali::zoom = zoom;
+    Globali::nometexture = QStringLiteral("Doc");
+    Globali::visualizza(true);
+    QTEST(Globali::scala, "scala");
+    QTEST(m_view.title, "title");
+}
+
+void TestRenderer::slotPicturesReachTheirTiles()
+{
+    fixture::load(kExample, &m_list);
+    auto solid = [](QRgb colour) {
+        auto picture = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
+        picture->fill(colour);
+        return picture;
+    };
+    Globali::mappa[0][0] = solid(qRgb(250, 1, 1));
+    Globali::mappa[1][3] = solid(qRgb(1, 250, 1));
+    // The whole row's slot is never painted.
+    Globali::mappa[1][1] = solid(qRgb(1, 1, 250));
+    Globali::visualizza(true);
+    const QImage picture = Globali::disegno->convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.pixel(26, 50), qRgb(250, 1, 1));
+    QCOMPARE(picture.pixel(300, 150), qRgb(1, 250, 1));
+    QCOMPARE(picture.pixel(37, 130), fixture::slotColour(1, 2));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            QVERIFY(picture.pixel(x, y) != qRgb(1, 1, 250));
+}
+
+void TestRenderer::paintsLikeEveryRectangleInOrder_data()
+{
+    QTest::addColumn<bool>("rotated");
+    QTest::addColumn<bool>("backgroundPicture");
+
+    QTest::newRow("upright") << false << true;
+    QTest::newRow("rotated") << true << true;
+    QTest::newRow("coloured background") << false << false;
+}
+
+void TestRenderer::paintsLikeEveryRectangleInOrder()
+{
+    QFETCH(bool, rotated);
+    QFETCH(bool, backgroundPicture);
+    // Tiles of every kind: opaque and translucent pictures, shapes, pictures
+    // too narrow to draw, over a background with or without a picture.
+    fixture::load({fixture::row(3, 240, 400, 300, 200, 25), fixture::row(0, 120, 100, 160, 140, 50),
+                   fixture::row(0, 90, 70, 90, 110, 10)},
+                  &m_list);
+    auto translucent = std::make_shared<QImage>(32, 32, QImage::Format_ARGB32);
+    translucent->fill(qRgba(10, 200, 10, 90));
+    const auto opaque = std::make_shared<QImage>(fixture::coordinatePicture(48, 40));
+    const auto sliver = std::make_shared<QImage>(fixture::coordinatePicture(200, 1));
+    if (backgroundPicture)
+        Globali::mappa[0][0] = std::make_shared<QImage>(fixture::coordinatePicture(30, 20));
+    Globali::dati[0][21] = 1;
+    Globali::mappa[0][3] = opaque;
+    Globali::dati[0][22] = 1;
+    Globali::mappa[0][4] = translucent;
+    Globali::dati[1][21] = 30;
+    Globali::mappa[1][3] = sliver;
+    Globali::dati[1][22] = 1;
+    Globali::mappa[2][2] = opaque;
+    Globali::ruotato = rotated;
+
+    Globali::visualizza(true);
+
+    layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, Globali::scala);
+    if (rotated)
+        tiles = layout::transposed(tiles);
+    QImage reference = *platform::newPicture(tiles.W, tiles.H);
+    for (const layout::PaintedRect &r : tiles.rects)
+        paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
+    QCOMPARE(*Globali::disegno, reference);
+}
+
+void TestRenderer::rowsComeFromQdati()
+{
+    // The list only decides whether there is anything to draw.
+    fixture::load(kExample);
+    m_list.addLine(QStringLiteral("240 pixels/mm."));
+    Globali::visualizza(true);
+    QCOMPARE(m_view.height, 184);
+    Globali::qdati = 0;
+    Globali::visualizza(true);
+    QCOMPARE(m_view.height, 122);
+}
+
+void TestRenderer::emptyListHidesAndKeepsTheLastRendering()
+{
+    fixture::load(kExample, &m_list);
+    Globali::visualizza(true);
+    const Picture last = Globali::disegno;
+    const QString title = m_view.title;
+    m_list.removeAll();
+    Globali::qdati = -1;
+    Globali::zoom = 2;
+
+    Globali::visualizza(true);
+
+    QVERIFY(!m_view.visible);
+    QVERIFY(Globali::disegno == last);
+    QCOMPARE(m_view.title, title);
+    QCOMPARE(Globali::scala, 2);
+    QCOMPARE(m_view.width, 456);
+
+    // After a new document there is nothing to keep.
+    Globali::disegno.reset();
+    Globali::ruotato = true;
+    Globali::visualizza(true);
+    QVERIFY(!Globali::disegno);
+    QVERIFY(!m_view.visible);
+}
+
+void TestRenderer::withoutPermissionNothingIsRendered()
+{
+    fixture::load(kExample, &m_list);
+    Globali::visualizzadri(false);
+    Globali::visualizzarot(false);
+    QVERIFY(!Globali::disegno);
+    QCOMPARE(m_view.title, QStringLiteral("Texture"));
+    m_list.removeAll();
+    Globali::visualizzadri(false);
+    QVERIFY(!m_view.visible);
+}
+
+void TestRenderer::unrenderableTextureStaysHidden_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("rotated");
+
+    const QSize screen(1024, 768);
+    QTest::newRow("all zero") << Rows{fixture::row(0, 0, 0, 0, 0, 0)} << screen << false;
+    QTest::newRow("widths vanish at F 8") << Rows{fixture::row(0, 5000, 1, 1, 1, 0)} << screen << false;
+    QTest::newRow("heights vanish at F 16") << Rows{fixture::row(0, 1, 3000, 3000, 3000, 0)} << screen << true;
+    QTest::newRow("negative width") << Rows{fixture::row(2, 100, -500, 10, 10, 0)} << screen << false;
+    QTest::newRow("beyond any picture") << Rows{fixture::row(0, 100, 20000, 20000, 10, 0)} << QSize(99999, 99999)
+                                        << false;
+}
+
+void TestRenderer::unrenderableTextureStaysHidden()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QSize, screen);
+    QFETCH(bool, rotated);
+    fixture::load(kExample, &m_list);
+    Globali::visualizza(true);
+    const Picture last = Globali::disegno;
+    QVERIFY(m_view.visible);
+
+    fixture::load(rows, &m_list);
+    m_services->screen = screen;
+    Globali::ruotato = rotated;
+    Globali::visualizza(true);
+
+    QVERIFY(!m_view.visible);
+    QVERIFY(Globali::disegno == last);
+    QVERIFY(m_view.backdrop == last);
+    QCOMPARE(m_view.title, QStringLiteral("Texture  (50%) - 456x184 pixels"));
+}
+
+void TestRenderer::hostileFieldsNeitherHangNorCrash_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("value");
+
+    const char *names[] = {"border", "height", "width 1", "width 2", "width 3", "offset"};
+    for (int field = 0; field <= 5; ++field)
+        for (int value : {0, -1, INT_MAX, INT_MIN})
+            QTest::addRow("%s %d", names[field], value) << field << value;
+    for (int value : {-1, 256, INT_MAX, INT_MIN}) {
+        QTest::addRow("red of tile 1 %d", value) << 12 << value;
+        QTest::addRow("shape of tile 1 %d", value) << 21 << value;
+    }
+}
+
+void TestRenderer::hostileFieldsNeitherHangNorCrash()
+{
+    QFETCH(int, field);
+    QFETCH(int, value);
+    Rows rows = {fixture::row(2, 200, 300, 200, 100, 30), fixture::row(2, 150, 60, 70, 80, 40),
+                 fixture::row(2, 100, 30, 20, 10, 99)};
+    for (Globali::Row &fields : rows)
+        fields[size_t(field)] = value;
+    auto texture = std::make_shared<QImage>(fixture::coordinatePicture(16, 16));
+
+    for (bool rotated : {false, true}) {
+        fixture::load(rows, &m_list);
+        for (auto &pictures : Globali::mappa)
+            pictures.fill(texture);
+        Globali::disegno.reset();
+        Globali::ruotato = rotated;
+        Globali::visualizza(true);
+        if (m_view.visible) {
+            QVERIFY(Globali::disegno);
+            QCOMPARE(Globali::disegno->size(), QSize(m_view.width, m_view.height));
+            QVERIFY(m_view.title.endsWith(QStringLiteral("%1x%2 pixels").arg(m_view.width).arg(m_view.height)));
+        } else {
+            QVERIFY(!Globali::disegno);
+        }
+        modbrowser::nonvisualizza();
+        if (modbrowser::disegnino)
+            QVERIFY(modbrowser::disegnino->width() >= 1 && modbrowser::disegnino->height() >= 1);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRenderer)
+#include "tst_renderer.moc"

@@ -1,0 +1,151 @@
+#include "catalogue/modbrowser.h"
+#include "core/renderer.h"
+#include "documentfixture.h"
+#include "fakeservices.h"
+
+#include <QtTest>
+
+using Rows = std::vector<Globali::Row>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+const Globali::Row kDocument1 = fixture::row(2, 120, 162, 168, 168, 50);
+const Globali::Row kTall = fixture::row(0, 300, 150, 150, 150, 0);
+} // namespace
+
+class TestThumbnail : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void examples_data();
+    void examples();
+    void documentTwoPixels();
+    void noThumbnail_data();
+    void noThumbnail();
+    void leavesTheTextureAlone();
+
+private:
+    FakeServices *m_services = nullptr;
+    PlainRowList m_list;
+    PlainTextureView m_view;
+};
+
+void TestThumbnail::initTestCase()
+{
+    m_services = new FakeServices;
+    Globali::setRowListProvider([this]() -> RowList & { return m_list; });
+    Globali::setTextureViewProvider([this]() -> TextureView & { return m_view; });
+}
+
+void TestThumbnail::init()
+{
+    Globali::initialise();
+    Globali::zoom = 1;
+    modbrowser::disegnino.reset();
+    m_list.removeAll();
+}
+
+void TestThumbnail::cleanupTestCase()
+{
+    Globali::setRowListProvider({});
+    Globali::setTextureViewProvider({});
+    delete m_services;
+}
+
+void TestThumbnail::examples_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("1: 86 wide by a raised border") << Rows{kDocument1} << QSize(86, 21);
+    QTest::newRow("2") << Rows{kDocument1, fixture::row(0, 60, 60, 60, 60, 0)} << QSize(86, 32);
+    QTest::newRow("3: fitted by height") << Rows{kTall, kTall, kTall} << QSize(30, 60);
+    QTest::newRow("4: enlarged twice") << Rows{fixture::row(0, 10, 14, 14, 14, 0)} << QSize(84, 20);
+}
+
+void TestThumbnail::examples()
+{
+    QFETCH(Rows, rows);
+    fixture::load(rows);
+    modbrowser::nonvisualizza();
+    QVERIFY(modbrowser::disegnino);
+    QTEST(modbrowser::disegnino->size(), "size");
+}
+
+void TestThumbnail::documentTwoPixels()
+{
+    fixture::load({kDocument1, fixture::row(0, 60, 60, 60, 60, 0)});
+    modbrowser::nonvisualizza();
+    const QImage picture = modbrowser::disegnino->convertToFormat(QImage::Format_ARGB32);
+    const struct {
+        QPoint at;
+        int row;
+        int slot;
+    } probes[] = {
+        // Row 0 and its wrap tile, which shows what runs past the right edge.
+        {{0, 0}, 0, 0}, {{5, 10}, 0, 4}, {{14, 10}, 0, 0}, {{15, 1}, 0, 2}, {{43, 20}, 0, 3}, {{85, 20}, 0, 4},
+        {{72, 1}, 0, 4}, {{71, 1}, 0, 0}, {{5, 21}, 0, 0},
+        // Row 1 has no offset: its wrap tile lies wholly outside.
+        {{0, 25}, 0, 0}, {{1, 22}, 1, 2}, {{10, 31}, 1, 2}, {{11, 22}, 0, 0}, {{12, 22}, 1, 3}, {{85, 31}, 1, 3}};
+    for (const auto &probe : probes)
+        QVERIFY2(picture.pixel(probe.at) == fixture::slotColour(probe.row, probe.slot),
+                 qPrintable(QStringLiteral("%1,%2").arg(probe.at.x()).arg(probe.at.y())));
+}
+
+void TestThumbnail::noThumbnail_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("qdati");
+
+    QTest::newRow("no rows") << Rows{} << -1;
+    QTest::newRow("last row deleted") << Rows{kDocument1} << -1;
+    QTest::newRow("all zero") << Rows{fixture::row(0, 0, 0, 0, 0, 0)} << 0;
+    QTest::newRow("negative full width") << Rows{fixture::row(0, 10, -50, 10, 10, 0)} << 0;
+    QTest::newRow("negative full height") << Rows{fixture::row(0, -10, 50, 10, 10, 0)} << 0;
+    // 3000 / 84 is about 35.7: a height of 1 becomes 0.
+    QTest::newRow("too flat for a pixel") << Rows{fixture::row(0, 1, 1000, 1000, 1000, 0)} << 0;
+}
+
+void TestThumbnail::noThumbnail()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, qdati);
+    fixture::load(rows);
+    Globali::qdati = qdati;
+    modbrowser::disegnino = std::make_shared<QImage>(4, 4, QImage::Format_RGB32);
+    modbrowser::nonvisualizza();
+    QVERIFY(!modbrowser::disegnino);
+}
+
+void TestThumbnail::leavesTheTextureAlone()
+{
+    fixture::load({kDocument1, fixture::row(0, 60, 60, 60, 60, 0)});
+    modbrowser::nonvisualizza();
+    const QImage upright = *modbrowser::disegnino;
+
+    const Picture rendered = std::make_shared<QImage>(3, 3, QImage::Format_RGB32);
+    Globali::disegno = rendered;
+    Globali::scala = 7;
+    Globali::ruotato = true;
+    Globali::zoom = 4;
+    m_view.visible = false;
+    m_view.title = QStringLiteral("untouched");
+    m_view.width = 5;
+    // The row list is not read: an empty one makes no difference.
+    m_list.removeAll();
+
+    modbrowser::nonvisualizza();
+
+    QCOMPARE(*modbrowser::disegnino, upright);
+    QVERIFY(Globali::disegno == rendered);
+    QCOMPARE(Globali::scala, 7);
+    QVERIFY(!m_view.visible);
+    QCOMPARE(m_view.title, QStringLiteral("untouched"));
+    QCOMPARE(m_view.width, 5);
+    QVERIFY(!m_view.backdrop);
+}
+
+QTEST_GUILESS_MAIN(TestThumbnail)
+#include "tst_thumbnail.moc"
