@@ -1,10 +1,6 @@
-#include "core/filetypes.h"
-
-#include <QApplication>
+#include "shell/app.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    FileTypes::_Initialize();
-    return 0;
+    return App::_Main(argc, argv);
 }

@@ -3,7 +3,8 @@
 # lacks. Safe to run again: it installs nothing when everything is present.
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev qt6-image-formats-plugins fonts-liberation
-          libbenchmark-dev xvfb xauth shared-mime-info desktop-file-utils)
+          libbenchmark-dev xvfb xauth shared-mime-info desktop-file-utils
+          x11-utils xdotool)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,175 @@
+#include "catalogue/browser.h"
+
+#include "catalogue/modbrowser.h"
+#include "core/globali.h"
+#include "core/language.h"
+#include "editor/controls.h"
+#include "platform/folderitem.h"
+#include "platform/numbers.h"
+#include "platform/window.h"
+#include "shell/menubar.h"
+
+using namespace controls;
+
+namespace {
+
+QString bilingual(const char *english, const char *italian)
+{
+    return QString::fromUtf8(english) + QStringLiteral("/\r") + QString::fromUtf8(italian);
+}
+
+PushButton *button(QWidget *client, const QRect &place, const char *caption, int pixelSize, bool enabled)
+{
+    auto *push = new PushButton(client);
+    push->setGeometry(place);
+    push->setFont(designFont(pixelSize, true));
+    push->setCaption(QString::fromUtf8(caption));
+    push->setAutoDefault(false);
+    push->setEnabled(enabled);
+    return push;
+}
+
+StaticText *text(QWidget *client, const QRect &place, const QString &content, int pixelSize, const QColor &color,
+                 bool multiline)
+{
+    auto *label = new StaticText(client);
+    label->setGeometry(place);
+    label->setFont(designFont(pixelSize, true));
+    label->setTextColor(color);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setMultiline(multiline);
+    label->setText(content);
+    return label;
+}
+
+} // namespace
+
+Browser::Browser()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    MenuBar1::get().attachTo(this);
+
+    platform::WindowDesign design;
+    design.frame = platform::FrameKind::Floating;
+    design.title = QStringLiteral("Browser");
+    design.size = QSize(220, 555);
+    design.closeButton = false;
+    design.minimiseButton = true;
+    design.maximiseButton = false;
+    design.resizable = false;
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    platform::applyDesign(this, design);
+
+    createControls(client);
+}
+
+void Browser::createControls(QWidget *client)
+{
+    const QColor red(255, 0, 0);
+
+    Rectangle1 = new Rectangle(client);
+    Rectangle1->setGeometry(0, 0, 220, 24);
+    Rectangle1->setFillColor(QColor(255, 255, 102));
+    Rectangle1->setBorder(0, Qt::black);
+    StaticText2 = text(client, QRect(13, 3, 14, 20), QStringLiteral("?"), 24, red, false);
+    sthelp = text(client, QRect(33, 3, 160, 20), QString(), 9, red, true);
+
+    but_con = button(client, QRect(10, 29, 200, 20), "Control", 12, true);
+    setHelpTag(but_con, bilingual("Back to control palette", "Ritorna alla finestra di controllo"));
+    but_bro[0] = button(client, QRect(10, 57, 90, 20), "<", 18, false);
+    setHelpTag(but_bro[0], bilingual("Previous eight textures", "Otto textures precedenti"));
+    but_app = button(client, QRect(10, 85, 200, 20), "Edit this texture", 12, false);
+    setHelpTag(but_app, bilingual("Edit choosen texture", "Modifica la texture scelta"));
+    but_bro[1] = button(client, QRect(120, 57, 90, 20), ">", 18, false);
+    setHelpTag(but_bro[1], bilingual("Next eight textures", "Otto textures successive"));
+
+    Line1 = new Line(QPoint(110, 60), QPoint(110, 74), client);
+    Line1->setColor(QColor(126, 126, 126));
+    Line1->setLineWidth(1);
+
+    // Odd wells on the left, even on the right, four rows of two.
+    for (int j = 1; j <= 8; ++j) {
+        iwell[j] = new ImageWell(client);
+        iwell[j]->setGeometry(j % 2 == 1 ? 10 : 114, 227 + 82 * ((j - 1) / 2), 96, 72);
+    }
+
+    but_sav = button(client, QRect(10, 141, 200, 20), "Add current texture", 12, false);
+    setHelpTag(but_sav, bilingual("Add current texture into browser", "Aggiunge la texture attuale al catalogo"));
+    but_fol = button(client, QRect(10, 169, 200, 20), "Select texture folder", 12, true);
+    setHelpTag(but_fol, bilingual("Choose texture folder", "Sceglie la cartella con texture"));
+    testo_folder = text(client, QRect(10, 198, 200, 20), QString(), 9, QColor(0, 64, 128), true);
+    but_rem = button(client, QRect(10, 113, 200, 20), "Delete this texture", 12, false);
+    setHelpTag(but_rem, bilingual("Delete choosen texture", "Elimina la texture scelta"));
+}
+
+void Browser::opening()
+{
+    Event_Open();
+}
+
+void Browser::Event_Open()
+{
+    platform::setClientPosition(this, 2, 40);
+    Globali::applyCatalogueTexts(*this, Globali::lingua == 1);
+    requestMenuEnabling();
+    resolveFolder();
+    showFolderStatus();
+}
+
+void Browser::resolveFolder()
+{
+    // A stored path that now names a file is no catalogue either.
+    const std::optional<platform::FolderItem> stored = platform::FolderItem::fromPath(modbrowser::cartpa);
+    if (stored && stored->exists() && stored->isFolder()) {
+        modbrowser::cartella = *stored;
+    } else {
+        modbrowser::cartella = platform::FolderItem::inAppFolder(QStringLiteral("Browser"));
+        if (!modbrowser::cartella.exists())
+            modbrowser::cartella.createAsFolder();
+    }
+    modbrowser::cartpa = modbrowser::cartella.absolutePath();
+}
+
+void Browser::showFolderStatus()
+{
+    need(testo_folder, "browser.testo_folder")
+        .setText(catalogueStatusLine(modbrowser::cartpa, textureCount(modbrowser::cartella)));
+}
+
+// The exits, paging, wells and folder buttons come with the catalogue work.
+void Browser::but_con_Action() {}
+void Browser::but_bro_Action(int) {}
+void Browser::but_app_Action() {}
+bool Browser::iwell_MouseDown(int, int, int) { return false; }
+void Browser::but_sav_Action() {}
+void Browser::but_fol_Action() {}
+void Browser::but_rem_Action() {}
+
+QString catalogueStatusLine(const QString &path, int textures)
+{
+    return path + QStringLiteral("  ***  ") + platform::Str(textures) + QStringLiteral(" texture(s)");
+}
+
+int textureCount(const platform::FolderItem &folder)
+{
+    int textures = 0;
+    const int items = folder.count();
+    for (int position = 1; position <= items; ++position) {
+        const std::optional<platform::FolderItem> item = folder.item(position);
+        if (item && item->typeName() == QLatin1String("zellaro/texture"))
+            ++textures;
+    }
+    return textures;
+}
+
+platform::SingleInstance<Browser> &browserInstance()
+{
+    static platform::SingleInstance<Browser> holder;
+    return holder;
+}
+
+Browser &browser()
+{
+    return browserInstance().get();
+}

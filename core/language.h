@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <array>
+
+class Browser;
+
+// The English and Italian texts of the menu bar, the main control window and
+// the catalogue window, and the switch that applies them. The tables and the
+// help-line rule are plain data and functions; only the Globali operations at
+// the bottom touch windows.
+namespace Language {
+
+// A caption ending in a key hint: the base text, two blanks, the command-key
+// sign U+F8FF and the key.
+QString keyHint(const QString &base, QChar key);
+
+struct MenuText {
+    const char *item;
+    QString english;
+    QString italian;
+};
+// The switched menu items, in the order they are applied.
+const std::array<MenuText, 17> &menuTexts();
+
+// One language's texts for the main control window.
+struct StartTexts {
+    QString title;
+    QString but_cat;
+    QString but_add;
+    QString but_dup;
+    QString but_del;
+    std::array<QString, 6> st_h;
+    QString startHelp;
+    QString generalHelp;
+};
+StartTexts startTexts(bool english);
+
+// One language's texts for the catalogue window, always applied together.
+struct CatalogueTexts {
+    QString title;
+    QString but_con;
+    QString but_app;
+    QString but_rem;
+    QString but_sav;
+    QString but_fol;
+};
+CatalogueTexts catalogueTexts(bool english);
+
+// The help line after switching to a language: that language's start help
+// when the line is empty or shows the other language's start help, otherwise
+// that language's general help.
+QString helpLineAfterSwitch(const QString &current, bool english);
+
+} // namespace Language
+
+namespace Globali {
+
+// Apply every text of one language. A menu item or control that cannot be
+// found raises NilObjectException; the texts already applied stay.
+void local_usa();
+void local_ita();
+
+// The catalogue window's six texts of one language.
+void applyCatalogueTexts(Browser &window, bool english);
+
+} // namespace Globali

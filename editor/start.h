@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/singleinstance.h"
+
+#include <QMainWindow>
+
+class ListBox;
+namespace controls {
+class Canvas;
+class EditField;
+class PushButton;
+class Rectangle;
+class Slider;
+class StaticText;
+} // namespace controls
+
+// The main control window: the palette through which the user edits the one
+// document. It is the application's default window, created at start-up and
+// kept until the program ends; the user cannot close it. Its controls are
+// public, since the document, the language switch and the refill set them
+// directly; the window owns them as Qt children of its client area.
+class Start : public QMainWindow {
+    Q_OBJECT
+public:
+    Start();
+
+    // Run by the single-instance holder once the window is built.
+    void opening();
+    void Event_Open();
+
+    // The window's operations, called by its buttons and the menu commands.
+    void esegui_add();
+    void esegui_dup();
+    void esegui_del();
+    void esegui_cat();
+
+    controls::Rectangle *Rectangle1 = nullptr;
+    controls::StaticText *StaticText2 = nullptr;
+    controls::StaticText *sthelp = nullptr;
+    controls::Canvas *Canvasl[2] = {};
+    controls::Rectangle *Rectsel[2] = {};
+    ListBox *ListBox1 = nullptr;
+    controls::StaticText *StaticText1 = nullptr;
+    controls::Canvas *iCanvas[6] = {};
+    controls::StaticText *st_h[6] = {};
+    controls::EditField *ef_h[6] = {};
+    controls::Rectangle *color_t[6] = {};
+    controls::Canvas *patt[6] = {};
+    controls::Slider *Sliderh[6] = {};
+    controls::PushButton *but_add = nullptr;
+    controls::PushButton *but_dup = nullptr;
+    controls::PushButton *but_del = nullptr;
+    controls::PushButton *but_cat = nullptr;
+
+    // Index of the measure slider under the mouse, 0 when none.
+    int tiro = 0;
+
+    // Event handlers; a control set's handler gets the member's index.
+    void Canvasl_MouseEnter(int index);
+    void Canvasl_MouseExit(int index);
+    bool Canvasl_MouseDown(int index, int x, int y);
+    bool color_t_MouseDown(int index, int x, int y);
+    bool patt_MouseDown(int index, int x, int y);
+    void ListBox1_Change();
+    void Sliderh_MouseEnter(int index);
+    void Sliderh_MouseExit(int index);
+    void Sliderh_ValueChanged(int index);
+    void ef_h_LostFocus(int index);
+    void but_add_Action();
+    void but_dup_Action();
+    void but_del_Action();
+    void but_cat_Action();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // In startdesign.cpp: the 49 controls in their design order, each bound
+    // to its handlers as it is made.
+    void createControls(QWidget *client);
+
+    bool m_quitting = false;
+};
+
+// The single instance, created on first use.
+Start &start();
+// The holder itself, for shutdown and tests.
+platform::SingleInstance<Start> &startInstance();

@@ -1,0 +1,292 @@
+#include "shell/app.h"
+
+#include "catalogue/modbrowser.h"
+#include "core/builtinpictures.h"
+#include "core/documentfile.h"
+#include "core/filetypes.h"
+#include "core/globali.h"
+#include "core/language.h"
+#include "core/refill.h"
+#include "core/renderer.h"
+#include "core/rowlist.h"
+#include "editor/fintexture.h"
+#include "editor/listbox.h"
+#include "editor/start.h"
+#include "platform/errors.h"
+#include "platform/folderitem.h"
+#include "platform/numbers.h"
+#include "platform/window.h"
+#include "shell/application.h"
+#include "shell/menubar.h"
+#include "shell/preferences.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+App *g_current = nullptr;
+
+struct Binding {
+    const char *item;
+    bool (App::*handler)();
+};
+
+// The menu commands, bound by item name in this order.
+const Binding kBindings[] = {
+    {"AppleQuorvelinfo", &App::_AppleQuorvelinfo_Action},
+    {"FileOpen", &App::_FileOpen_Action},
+    {"FileSave", &App::_FileSave_Action},
+    {"FileNew", &App::_FileNew_Action},
+    {"FileImportfolder", &App::_FileImportfolder_Action},
+    {"EditUndo", &App::_EditUndo_Action},
+    {"TextureRotate", &App::_TextureRotate_Action},
+    {"TextureAddRow", &App::_TextureAddRow_Action},
+    {"TextureControl", &App::_TextureControl_Action},
+    {"TextureBrowser", &App::_TextureBrowser_Action},
+    {"TextureDuplicateRow", &App::_TextureDuplicateRow_Action},
+    {"TextureDeleteRow", &App::_TextureDeleteRow_Action},
+    {"TextureTest", &App::_TextureTest_Action},
+    {"TextureZoomin", &App::_TextureZoomin_Action},
+    {"TextureZoomout", &App::_TextureZoomout_Action},
+    {"TextureZoombest", &App::_TextureZoombest_Action},
+};
+
+QAction *menuItem(const char *name)
+{
+    QAction *action = MenuBar1::get().item(QString::fromLatin1(name));
+    if (!action)
+        throw NilObjectException("menu item not found");
+    return action;
+}
+
+// The platform's colour from hue, saturation and value (0 to 1), each channel
+// truncated to whole 8-bit steps.
+QColor hsv(double hue, double saturation, double value)
+{
+    const QColor exact = QColor::fromHsvF(float(hue), float(saturation), float(value));
+    return QColor(platform::toInteger(exact.redF() * 255.0), platform::toInteger(exact.greenF() * 255.0),
+                  platform::toInteger(exact.blueF() * 255.0));
+}
+
+const char *const kSnapshotFiles[] = {"zellaroundo.kq4", "zellarotemp.kq4"};
+
+} // namespace
+
+App::App()
+{
+    g_current = this;
+    // The windows have no close buttons and quitting is the Quit item's alone:
+    // closing the about box or the tiling test over a hidden texture window
+    // must not end the run.
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        application->setQuitOnLastWindowClosed(false);
+        connect(application, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
+        application->installEventFilter(this);
+    }
+}
+
+App::~App()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+App *App::current()
+{
+    return g_current;
+}
+
+int App::_Main(int &argc, char **argv)
+{
+    Application framework(argc, argv);
+    try {
+        Globali::initialise();
+        modbrowser::initialise();
+        FileTypes::_Initialize();
+        App app;
+        MenuBar1::get();
+        app._ApplicationAddMenuHandlers();
+        app._MakeDefaultView();
+        app.raiseOpen(documentArguments(QCoreApplication::arguments()));
+        return framework.exec();
+    } catch (const std::exception &exception) {
+        Application::reportUnhandled(&exception);
+    } catch (...) {
+        Application::reportUnhandled(nullptr);
+    }
+    return 1;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    for (const Binding &binding : kBindings) {
+        connect(menuItem(binding.item), &QAction::triggered, this,
+                [this, handler = binding.handler] { (this->*handler)(); });
+    }
+    // The menus' states are computed whenever one is about to be shown, and
+    // before a key is tried as a shortcut (eventFilter).
+    for (QMenu *menu : MenuBar1::get().menus())
+        connect(menu, &QMenu::aboutToShow, this, &App::Event_EnableMenuItems);
+}
+
+void App::_MakeDefaultView()
+{
+    Start &window = start();
+    if (!window.ListBox1)
+        throw NilObjectException("the row list of the main control window is missing");
+    Globali::setRowListProvider([]() -> RowList & {
+        ListBox *list = start().ListBox1;
+        if (!list)
+            throw NilObjectException("the row list of the main control window is missing");
+        return *list;
+    });
+    Globali::setTextureViewProvider([]() -> TextureView & { return fintexture(); });
+}
+
+void App::raiseOpen(const QStringList &documentPaths)
+{
+    QTimer::singleShot(0, this, [this, documentPaths] {
+        Event_Open();
+        for (const QString &path : documentPaths) {
+            const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
+            // The desktop asks only for documents that are there.
+            if (item && QFileInfo(item->absolutePath()).isFile())
+                Event_OpenDocument(*item);
+        }
+    });
+}
+
+QStringList App::documentArguments(const QStringList &arguments)
+{
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments.at(i).isEmpty())
+            paths << QFileInfo(arguments.at(i)).absoluteFilePath();
+    }
+    return paths;
+}
+
+void App::Event_Open()
+{
+    Globali::zoom = 1;
+    Globali::lastlist = 0;
+    Globali::controllo = true;
+    Globali::undosi = true;
+    Globali::undoactive = false;
+
+    const Preferences::Values preferences =
+        Preferences::load(platform::FolderItem::inAppFolder(Preferences::kFileName));
+    Globali::lingua = preferences.lingua;
+    modbrowser::cartpa = preferences.cartpa;
+
+    if (Globali::lingua == 1)
+        Globali::local_usa();
+    else
+        Globali::local_ita();
+
+    Globali::colore[0] = hsv(0, 0, 0.5);
+    for (size_t k = 1; k < Globali::colore.size(); ++k)
+        Globali::colore[k] = hsv(0, 0.5, 0.5);
+    // The main control window painted its swatches when it opened, before the
+    // table was filled.
+    Globali::mostra_colori();
+
+    Fintexture &texture = fintexture();
+    platform::setClientPosition(&texture, 228, 46);
+
+    Globali::nometexture = QStringLiteral("Texture");
+    Globali::disegno.reset();
+
+    Globali::texture[0].reset();
+    for (int n = 1; n < int(Globali::texture.size()); ++n)
+        Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
+}
+
+void App::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // A file that cannot be written is skipped; the old one stays.
+    Preferences::save(platform::FolderItem::inAppFolder(Preferences::kFileName),
+                      Preferences::Values{Globali::lingua, modbrowser::cartpa});
+    for (const char *name : kSnapshotFiles) {
+        const platform::FolderItem snapshot = platform::FolderItem::inAppFolder(QString::fromLatin1(name));
+        if (snapshot.exists())
+            snapshot.remove();
+    }
+}
+
+void App::Event_OpenDocument(const platform::FolderItem &item)
+{
+    Globali::apri_presentazione(item);
+    const QString name = item.name();
+    Globali::nometexture = name.left(qMax<qsizetype>(0, name.size() - 4));
+    Globali::visualizza(true);
+}
+
+void App::Event_EnableMenuItems()
+{
+    const bool e = Globali::controllo;
+    const bool rows = Globali::rowList().count() > 0;
+    const auto enable = [](const char *name, bool enabled) { menuItem(name)->setEnabled(enabled); };
+
+    enable("AppleQuorvelinfo", true);
+    enable("FileNew", e);
+    enable("FileOpen", e);
+    enable("EditUndo", e && Globali::undoactive);
+    enable("TextureControl", true);
+    enable("TextureBrowser", true);
+    enable("TextureAddRow", e);
+    for (const char *name : {"FileSave", "FileImportfolder", "TextureDuplicateRow", "TextureDeleteRow",
+                             "TextureRotate", "TextureTest", "TextureZoombest"})
+        enable(name, e && rows);
+    enable("TextureZoomin", e && rows && Globali::zoom > 1);
+    enable("TextureZoomout", e && rows && Globali::zoom < 4);
+
+    const auto check = [](const char *name, bool checked) {
+        QAction *action = menuItem(name);
+        action->setCheckable(true);
+        action->setChecked(checked);
+    };
+    check("TextureControl", e);
+    check("TextureBrowser", !e);
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt offers every key to the focus widget before trying it as a shortcut;
+    // the menus' states must be current when it does.
+    if (event->type() == QEvent::ShortcutOverride)
+        Event_EnableMenuItems();
+    return QObject::eventFilter(watched, event);
+}
+
+// The commands themselves are still to be written; each item already reaches
+// its own handler.
+bool App::_AppleQuorvelinfo_Action() { return false; } // the about box
+bool App::_FileOpen_Action() { return false; } // open dialog, load, name, redraw
+bool App::_FileSave_Action() { return false; } // save dialog, write, name, redraw
+bool App::_FileNew_Action() { return false; } // a new document
+bool App::_FileImportfolder_Action() { return false; } // picture export, or a beep
+bool App::_EditUndo_Action() { return false; } // reload the undo snapshot
+bool App::_TextureRotate_Action() { return false; } // flip the rotated view, redraw
+bool App::_TextureAddRow_Action() { return false; } // start().esegui_add
+bool App::_TextureControl_Action() { return false; } // leave the catalogue
+bool App::_TextureBrowser_Action() { return false; } // enter the catalogue
+bool App::_TextureDuplicateRow_Action() { return false; } // start().esegui_dup
+bool App::_TextureDeleteRow_Action() { return false; } // start().esegui_del
+bool App::_TextureTest_Action() { return false; } // the tiling test window
+bool App::_TextureZoomin_Action() { return false; } // zoom level down by one
+bool App::_TextureZoomout_Action() { return false; } // zoom level up by one
+bool App::_TextureZoombest_Action() { return false; } // zoom level 1
+
+void requestMenuEnabling()
+{
+    if (App *app = App::current())
+        app->Event_EnableMenuItems();
+}

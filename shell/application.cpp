@@ -1,0 +1,40 @@
+#include "shell/application.h"
+
+#include "platform/services.h"
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &exception) {
+        escaped(&exception);
+    } catch (...) {
+        escaped(nullptr);
+    }
+    return false;
+}
+
+void Application::escaped(const std::exception *exception)
+{
+    // A second exception, raised while the report is shown, only ends the run.
+    if (m_reporting) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    m_reporting = true;
+    reportUnhandled(exception);
+    m_reporting = false;
+}
+
+void Application::reportUnhandled(const std::exception *exception)
+{
+    QString text = QStringLiteral("An unexpected error ended Zellaro.");
+    if (exception && *exception->what())
+        text += QLatin1Char('\r') + QString::fromLocal8Bit(exception->what());
+    platform::services().messageBox(text);
+    QCoreApplication::exit(1);
+}

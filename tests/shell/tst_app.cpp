@@ -1,0 +1,525 @@
+#include "shell/app.h"
+
+#include "catalogue/browser.h"
+#include "catalogue/modbrowser.h"
+#include "core/builtinpictures.h"
+#include "core/documentfile.h"
+#include "core/filetypes.h"
+#include "core/globali.h"
+#include "editor/controls.h"
+#include "editor/fintexture.h"
+#include "editor/listbox.h"
+#include "editor/start.h"
+#include "fakeservices.h"
+#include "shell/menubar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// The application object with every menu handler recording that it ran.
+class RecordingApp : public App {
+public:
+    QStringList calls;
+
+private:
+    bool record(const char *item)
+    {
+        calls << QString::fromLatin1(item);
+        return false;
+    }
+    bool _AppleQuorvelinfo_Action() override { return record("AppleQuorvelinfo"); }
+    bool _FileOpen_Action() override { return record("FileOpen"); }
+    bool _FileSave_Action() override { return record("FileSave"); }
+    bool _FileNew_Action() override { return record("FileNew"); }
+    bool _FileImportfolder_Action() override { return record("FileImportfolder"); }
+    bool _EditUndo_Action() override { return record("EditUndo"); }
+    bool _TextureRotate_Action() override { return record("TextureRotate"); }
+    bool _TextureAddRow_Action() override { return record("TextureAddRow"); }
+    bool _TextureControl_Action() override { return record("TextureControl"); }
+    bool _TextureBrowser_Action() override { return record("TextureBrowser"); }
+    bool _TextureDuplicateRow_Action() override { return record("TextureDuplicateRow"); }
+    bool _TextureDeleteRow_Action() override { return record("TextureDeleteRow"); }
+    bool _TextureTest_Action() override { return record("TextureTest"); }
+    bool _TextureZoomin_Action() override { return record("TextureZoomin"); }
+    bool _TextureZoomout_Action() override { return record("TextureZoomout"); }
+    bool _TextureZoombest_Action() override { return record("TextureZoombest"); }
+};
+
+QAction *item(const char *name)
+{
+    return MenuBar1::get().item(QString::fromLatin1(name));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A document of the given rows, each 2 border, height h, tiles 30, 40, 50.
+QByteArray document(const QList<int> &heights)
+{
+    std::vector<Globali::Row> rows;
+    for (int h : heights) {
+        Globali::Row row = Globali::newRowFields();
+        row[0] = 2;
+        row[1] = h;
+        row[2] = 30;
+        row[3] = 40;
+        row[4] = 50;
+        rows.push_back(row);
+    }
+    return DocumentFile::write(rows, std::vector<Globali::RowRefs>(rows.size()), int(rows.size()) - 1);
+}
+
+const char *const kEditingItems[] = {
+    "AppleQuorvelinfo", "FileNew", "FileOpen", "EditUndo", "TextureControl", "TextureBrowser",
+    "TextureAddRow", "FileSave", "FileImportfolder", "TextureDuplicateRow", "TextureDeleteRow",
+    "TextureRotate", "TextureTest", "TextureZoombest", "TextureZoomin", "TextureZoomout"};
+const char *const kUntouchedItems[] = {"FileQuit", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                       "FileMenu", "EditMenu", "TextureMenu"};
+
+} // namespace
+
+// The application object in this process: its start-up events, its quit, the
+// menu bindings and the menus' enabling, over the real windows and a scripted
+// desktop whose application folder is a temporary folder.
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstRun();
+    void languageFromPreferences_data();
+    void languageFromPreferences();
+    void closeWritesPreferencesAndDeletesSnapshots();
+    void pathReadBackAfterQuit_data();
+    void pathReadBackAfterQuit();
+    void bindings_data();
+    void bindings();
+    void unboundItems_data();
+    void unboundItems();
+    void enabling_data();
+    void enabling();
+    void enablingOnRequest();
+    void shortcutsFollowTheState_data();
+    void shortcutsFollowTheState();
+    void openDocument_data();
+    void openDocument();
+    void documentArguments();
+    void documentsAfterOpen();
+    void quitThroughTheMenu();
+
+private:
+    QString appFile(const char *name) const { return m_services.path(QString::fromLatin1(name)); }
+    void setRows(int count);
+
+    FakeServices m_services;
+    std::unique_ptr<RecordingApp> m_app;
+};
+
+void TestApp::initTestCase()
+{
+    Globali::initialise();
+    modbrowser::initialise();
+    FileTypes::_Initialize();
+}
+
+void TestApp::init()
+{
+    m_app = std::make_unique<RecordingApp>();
+    m_app->_ApplicationAddMenuHandlers();
+    m_app->_MakeDefaultView();
+}
+
+void TestApp::cleanup()
+{
+    m_app.reset();
+    for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
+        QFile::remove(appFile(name));
+    setRows(0);
+}
+
+void TestApp::setRows(int count)
+{
+    start().ListBox1->removeAll();
+    for (int i = 0; i < count; ++i)
+        start().ListBox1->addLine(Globali::rowLine(200));
+}
+
+void TestApp::firstRun()
+{
+    Globali::zoom = 3;
+    Globali::controllo = false;
+    Globali::undoactive = true;
+    Globali::undosi = false;
+    Globali::lastlist = 4;
+    Globali::disegno = platform::newPicture(4, 4);
+    m_app->Event_Open();
+
+    QCOMPARE(Globali::zoom, 1);
+    QCOMPARE(Globali::lastlist, 0);
+    QVERIFY(Globali::controllo);
+    QVERIFY(Globali::undosi);
+    QVERIFY(!Globali::undoactive);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!Globali::disegno);
+
+    // English, and the catalogue folder "Browser" made beside the program.
+    QCOMPARE(Globali::lingua, 1);
+    QCOMPARE(item("FileMenu")->text(), QStringLiteral("File"));
+    QCOMPARE(item("TextureAddRow")->text(), QStringLiteral("Add row"));
+    QCOMPARE(start().windowTitle(), QStringLiteral("Control"));
+    QCOMPARE(browser().windowTitle(), QStringLiteral("Browser"));
+    QVERIFY(!browser().isVisible());
+    QVERIFY(QFileInfo(appFile("Browser")).isDir());
+    QCOMPARE(QDir(modbrowser::cartpa), QDir(appFile("Browser")));
+
+    // The start colours, truncated per channel, and on the swatches.
+    QCOMPARE(Globali::colore[0], QColor(127, 127, 127));
+    for (size_t k = 1; k < 6; ++k)
+        QCOMPARE(Globali::colore[k], QColor(127, 63, 63));
+    for (size_t k = 0; k < 6; ++k)
+        QCOMPARE(start().color_t[k]->fillColor(), Globali::colore[k]);
+
+    // The texture window, made here, stands at its place, titled, empty.
+    QVERIFY(fintextureInstance().exists());
+    QCOMPARE(fintexture().geometry().topLeft(), QPoint(228, 46));
+    QCOMPARE(fintexture().windowTitle(), QStringLiteral("Texture"));
+    QVERIFY(!fintexture().backdrop());
+
+    // The built-in textures are the very pictures the accessors share.
+    QVERIFY(!Globali::texture[0]);
+    const Picture expected[] = {wood1(), wood2(), wood3(), marble1(), marble2(), marble3(), marble4(), marble5(),
+                                marble6(), marble7(), marble8(), cls1(), cls2(), cls3(), cls4(), cls5(),
+                                rock1(), rock2(), rock3(), rock4(), patch(), pyramid()};
+    for (size_t n = 1; n <= 22; ++n) {
+        QVERIFY(Globali::texture[n]);
+        QCOMPARE(Globali::texture[n].get(), expected[n - 1].get());
+    }
+}
+
+void TestApp::languageFromPreferences_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("fileMenu");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("1") << QByteArray("1") << 1 << QStringLiteral("File") << QStringLiteral("Control");
+    QTest::newRow("2") << QByteArray("2") << 2 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
+    QTest::newRow("0") << QByteArray("0") << 0 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
+    QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
+}
+
+void TestApp::languageFromPreferences()
+{
+    QFETCH(QByteArray, firstLine);
+    QFETCH(int, lingua);
+    QFETCH(QString, fileMenu);
+    QFETCH(QString, title);
+    writeFile(appFile("zellaroprfs.txt"), firstLine + "\n\n\n" + QDir(appFile("Browser")).path().toUtf8() + "\n");
+    m_app->Event_Open();
+    QCOMPARE(Globali::lingua, lingua);
+    QCOMPARE(item("FileMenu")->text(), fileMenu);
+    QCOMPARE(start().windowTitle(), title);
+    // Titles that no language changes.
+    QCOMPARE(item("EditMenu")->text(), QStringLiteral("&Edit"));
+    QCOMPARE(item("TextureTest")->text(), QStringLiteral("Test"));
+}
+
+void TestApp::closeWritesPreferencesAndDeletesSnapshots()
+{
+    writeFile(appFile("zellaroprfs.txt"), "old contents that must go\nx\ny\nz\nw\n");
+    writeFile(appFile("zellaroundo.kq4"), document({50}));
+    writeFile(appFile("zellarotemp.kq4"), document({50}));
+    Globali::lingua = 2;
+    modbrowser::cartpa = QStringLiteral("/srv/trame e più");
+    m_app->Event_Close();
+    QCOMPARE(contents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
+    QVERIFY(!QFile::exists(appFile("zellaroundo.kq4")));
+    QVERIFY(!QFile::exists(appFile("zellarotemp.kq4")));
+
+    // Without snapshot files there is nothing to delete, and no harm done.
+    App second;
+    second.Event_Close();
+    QCOMPARE(contents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
+}
+
+void TestApp::pathReadBackAfterQuit_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("cartpa");
+    QTest::newRow("resolved default") << 1 << QString();
+    QTest::newRow("blanks and accents") << 2 << QStringLiteral(" /home/zoë/le mie texture ");
+}
+
+void TestApp::pathReadBackAfterQuit()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, cartpa);
+    m_app->Event_Open();
+    Globali::lingua = lingua;
+    if (!cartpa.isEmpty())
+        modbrowser::cartpa = cartpa;
+    const QString written = modbrowser::cartpa;
+    m_app->Event_Close();
+
+    modbrowser::cartpa = QStringLiteral("something else");
+    Globali::lingua = 7;
+    App next;
+    next.Event_Open();
+    QCOMPARE(Globali::lingua, lingua);
+    QCOMPARE(modbrowser::cartpa, written);
+}
+
+void TestApp::bindings_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : kEditingItems)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestApp::bindings()
+{
+    QFETCH(QString, name);
+    QAction *action = MenuBar1::get().item(name);
+    action->setEnabled(true);
+    action->trigger();
+    QCOMPARE(m_app->calls, QStringList{name});
+}
+
+void TestApp::unboundItems_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "FileMenu", "EditMenu",
+                             "TextureMenu", "UntitledMenu0", "UntitledMenu5"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestApp::unboundItems()
+{
+    QFETCH(QString, name);
+    MenuBar1::get().item(name)->trigger();
+    QCOMPARE(m_app->calls, QStringList());
+}
+
+void TestApp::enabling_data()
+{
+    QTest::addColumn<bool>("controlMode");
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QStringList>("enabled");
+
+    const QStringList always = {"AppleQuorvelinfo", "TextureControl", "TextureBrowser"};
+    const QStringList editing = always + QStringList{"FileNew", "FileOpen", "TextureAddRow"};
+    const QStringList withRows = editing + QStringList{"FileSave", "FileImportfolder", "TextureDuplicateRow",
+                                                       "TextureDeleteRow", "TextureRotate", "TextureTest",
+                                                       "TextureZoombest"};
+    QTest::newRow("control, empty, no undo") << true << false << 0 << 1 << editing;
+    QTest::newRow("control, empty, undo") << true << true << 0 << 1 << editing + QStringList{"EditUndo"};
+    QTest::newRow("control, rows, zoom 1") << true << false << 2 << 1 << withRows + QStringList{"TextureZoomout"};
+    QTest::newRow("control, rows, zoom 2")
+        << true << true << 1 << 2 << withRows + QStringList{"EditUndo", "TextureZoomin", "TextureZoomout"};
+    QTest::newRow("control, rows, zoom 4") << true << false << 3 << 4 << withRows + QStringList{"TextureZoomin"};
+    QTest::newRow("catalogue, empty") << false << false << 0 << 1 << always;
+    QTest::newRow("catalogue, rows, undo, zoom 2") << false << true << 2 << 2 << always;
+}
+
+void TestApp::enabling()
+{
+    QFETCH(bool, controlMode);
+    QFETCH(bool, undo);
+    QFETCH(int, rows);
+    QFETCH(int, zoom);
+    QFETCH(QStringList, enabled);
+
+    // From the opposite of what is expected, so every item is really set.
+    for (const char *name : kEditingItems)
+        item(name)->setEnabled(!enabled.contains(QString::fromLatin1(name)));
+    Globali::controllo = controlMode;
+    Globali::undoactive = undo;
+    Globali::zoom = zoom;
+    setRows(rows);
+    m_app->Event_EnableMenuItems();
+
+    for (const char *name : kEditingItems)
+        QVERIFY2(item(name)->isEnabled() == enabled.contains(QString::fromLatin1(name)), name);
+    for (const char *name : kUntouchedItems)
+        QVERIFY2(item(name)->isEnabled(), name);
+    QCOMPARE(item("TextureControl")->isChecked(), controlMode);
+    QCOMPARE(item("TextureBrowser")->isChecked(), !controlMode);
+    for (const char *name : kUntouchedItems)
+        QVERIFY2(!item(name)->isChecked(), name);
+}
+
+void TestApp::enablingOnRequest()
+{
+    // Every way the states are asked for: a routine's request, a menu about
+    // to be shown.
+    Globali::controllo = true;
+    setRows(1);
+    item("FileSave")->setEnabled(false);
+    requestMenuEnabling();
+    QVERIFY(item("FileSave")->isEnabled());
+
+    Globali::controllo = false;
+    emit MenuBar1::get().menu(QStringLiteral("FileMenu"))->aboutToShow();
+    QVERIFY(!item("FileSave")->isEnabled());
+
+    Globali::controllo = true;
+    emit MenuBar1::get().menu(QStringLiteral("TextureMenu"))->aboutToShow();
+    QVERIFY(item("FileSave")->isEnabled());
+
+    m_app.reset();
+    item("FileSave")->setEnabled(false);
+    requestMenuEnabling(); // no application object: nothing to ask
+    QVERIFY(!item("FileSave")->isEnabled());
+}
+
+void TestApp::shortcutsFollowTheState_data()
+{
+    QTest::addColumn<bool>("controlMode");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QStringList>("handled");
+
+    const QKeySequence e(Qt::CTRL | Qt::Key_E);
+    const QKeySequence plus(Qt::CTRL | Qt::Key_Plus);
+    const QKeySequence save(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Ctrl+E with rows: export") << true << 2 << e << QStringList{"FileImportfolder"};
+    QTest::newRow("Ctrl+E without rows: control") << true << 0 << e << QStringList{"TextureControl"};
+    QTest::newRow("Ctrl+E in the catalogue: control") << false << 2 << e << QStringList{"TextureControl"};
+    QTest::newRow("Ctrl++ with rows: add row") << true << 2 << plus << QStringList{"TextureAddRow"};
+    QTest::newRow("Ctrl++ without rows: add row") << true << 0 << plus << QStringList{"TextureAddRow"};
+    QTest::newRow("Ctrl++ in the catalogue: nothing") << false << 2 << plus << QStringList();
+    QTest::newRow("Ctrl+S without rows: nothing") << true << 0 << save << QStringList();
+    QTest::newRow("Ctrl+S with rows: save") << true << 1 << save << QStringList{"FileSave"};
+}
+
+void TestApp::shortcutsFollowTheState()
+{
+    QFETCH(bool, controlMode);
+    QFETCH(int, rows);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QStringList, handled);
+
+    start().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&start()));
+    // Everything enabled beforehand: the key itself must bring the states
+    // up to date before Qt matches it.
+    for (const char *name : kEditingItems)
+        item(name)->setEnabled(true);
+    Globali::controllo = controlMode;
+    Globali::undoactive = false;
+    Globali::zoom = 1;
+    setRows(rows);
+    QTest::keySequence(&start(), keys);
+    QCOMPARE(m_app->calls, handled);
+}
+
+void TestApp::openDocument_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("controlMode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Bricks") << QStringLiteral("Bricks.kq4") << true << QStringLiteral("Bricks");
+    QTest::newRow("in the catalogue") << QStringLiteral("Wall.kq4") << false << QStringLiteral("Wall");
+    QTest::newRow("other extension") << QStringLiteral("floor.txt") << true << QStringLiteral("floor");
+    QTest::newRow("name shorter than four") << QStringLiteral("abc") << true << QString();
+}
+
+void TestApp::openDocument()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, controlMode);
+    QFETCH(QString, name);
+
+    m_app->Event_Open();
+    Globali::controllo = controlMode;
+    Globali::undoactive = true;
+    const QString path = m_services.path(fileName);
+    writeFile(path, document({50, 20}));
+    m_app->Event_OpenDocument(*platform::FolderItem::fromPath(path));
+
+    QCOMPARE(Globali::nometexture, name);
+    QCOMPARE(Globali::rowList().count(), 2);
+    QCOMPARE(start().ListBox1->lineText(1), QStringLiteral("20 pixels/mm."));
+    QCOMPARE(Globali::controllo, controlMode);
+    QVERIFY(Globali::undoactive);
+    QVERIFY(Globali::undosi);
+    // Redrawn: width 3*2 + 30 + 40 + 50, height 2 + 50 + 2 + 20.
+    QVERIFY(fintexture().isVisible());
+    QCOMPARE(fintexture().windowTitle(), name + QStringLiteral("  (100%) - 126x74 pixels"));
+    QFile::remove(path);
+}
+
+void TestApp::documentArguments()
+{
+    const QString here = QDir::currentPath();
+    QCOMPARE(App::documentArguments({"zellaro"}), QStringList());
+    QCOMPARE(App::documentArguments({"/usr/bin/zellaro", "a.kq4", "/abs/b c.kq4", "", "sub/../d.kq4"}),
+             (QStringList{here + "/a.kq4", "/abs/b c.kq4", here + "/d.kq4"}));
+}
+
+void TestApp::documentsAfterOpen()
+{
+    writeFile(appFile("Bricks.kq4"), document({50}));
+    writeFile(appFile("Wall.kq4"), document({10, 20, 30}));
+    Globali::zoom = 3;
+    m_app->raiseOpen({appFile("Wall.kq4"), appFile("missing.kq4"), appFile("Bricks.kq4"), m_services.folder.path()});
+    // Nothing before the event loop runs.
+    QCOMPARE(Globali::zoom, 3);
+    QTRY_COMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(Globali::zoom, 1);
+    QCOMPARE(Globali::rowList().count(), 1);
+    QVERIFY(Globali::texture[1]);
+    QFile::remove(appFile("Bricks.kq4"));
+    QFile::remove(appFile("Wall.kq4"));
+}
+
+void TestApp::quitThroughTheMenu()
+{
+    writeFile(appFile("zellaroundo.kq4"), document({50}));
+    writeFile(appFile("zellarotemp.kq4"), document({50}));
+    m_app->Event_Open();
+    setRows(2);
+    const QString folder = modbrowser::cartpa;
+    QTimer::singleShot(0, item("FileQuit"), &QAction::trigger);
+    QCOMPARE(qApp->exec(), 0);
+
+    const QByteArray expected = "1\n\n\n" + folder.toUtf8() + "\n";
+    QCOMPARE(contents(appFile("zellaroprfs.txt")), expected);
+    QVERIFY(!QFile::exists(appFile("zellaroundo.kq4")));
+    QVERIFY(!QFile::exists(appFile("zellarotemp.kq4")));
+    // Quitting asks nothing and saves no document.
+    QCOMPARE(m_services.messages, QStringList());
+    QCOMPARE(m_services.saveRequests, QStringList());
+
+    // The Close event runs once per run.
+    QFile::remove(appFile("zellaroprfs.txt"));
+    m_app->Event_Close();
+    QVERIFY(!QFile::exists(appFile("zellaroprfs.txt")));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,213 @@
+#include "core/documentfile.h"
+#include "core/globali.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The program as a user starts it on an X desktop: a copy of the executable
+// in a folder of its own, which is then the application's folder. The windows
+// are read from the X server (xdotool, xwininfo) and the program is quit with
+// its own keyboard shortcut.
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstRun();
+    void documentOnTheCommandLine();
+
+private:
+    struct XWindow {
+        QString title;
+        QRect geometry;
+        bool viewable = false;
+        QString id;
+    };
+    static QString output(const QString &program, const QStringList &arguments);
+    static QList<XWindow> windowsOf(qint64 pid);
+    static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title);
+    static bool quit(QProcess &program, const XWindow &window);
+    QString install(QTemporaryDir &folder);
+};
+
+namespace {
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+} // namespace
+
+void TestDesktop::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QFAIL("needs an X server: run the tests under xvfb-run");
+}
+
+QString TestDesktop::output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<TestDesktop::XWindow> TestDesktop::windowsOf(qint64 pid)
+{
+    QList<XWindow> windows;
+    const QStringList ids =
+        output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}).split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression title(QStringLiteral("^xwininfo: Window id: \\S+ \"(.*)\"$"),
+                                          QRegularExpression::MultilineOption);
+    const auto number = [](const QString &info, const char *label) {
+        const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(label)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(info).captured(1).toInt();
+    };
+    for (const QString &id : ids) {
+        const QString info = output(QStringLiteral("xwininfo"), {"-id", id});
+        XWindow window;
+        window.id = id;
+        window.title = title.match(info).captured(1);
+        window.geometry = QRect(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
+                                number(info, "Width"), number(info, "Height"));
+        window.viewable = info.contains(QLatin1String("Map State: IsViewable"));
+        windows << window;
+    }
+    return windows;
+}
+
+std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const QString &title)
+{
+    std::optional<XWindow> found;
+    const bool appeared = QTest::qWaitFor(
+        [&] {
+            for (const XWindow &window : windowsOf(pid)) {
+                if (window.viewable && window.title == title) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000);
+    return appeared ? found : std::nullopt;
+}
+
+// Ctrl+Q typed into one of the program's windows; typed again should another
+// program have taken the focus meanwhile.
+bool TestDesktop::quit(QProcess &program, const XWindow &window)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window.id});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+q"});
+        if (program.waitForFinished(3000))
+            return true;
+    }
+    return false;
+}
+
+QString TestDesktop::install(QTemporaryDir &folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("zellaro"));
+    if (!QFile::copy(QStringLiteral(ZELLARO_EXECUTABLE), copy))
+        return {};
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return copy;
+}
+
+void TestDesktop::firstRun()
+{
+    QTemporaryDir folder;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    // Left by an earlier run that did not quit: the quit removes them.
+    writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "0\r");
+    writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "0\r");
+
+    QProcess zellaro;
+    zellaro.setProcessChannelMode(QProcess::ForwardedChannels);
+    zellaro.start(program, {});
+    QVERIFY(zellaro.waitForStarted());
+
+    // English texts: the palette is titled "Control".
+    const auto control = waitForWindow(zellaro.processId(), QStringLiteral("Control"));
+    QVERIFY2(control, "no window titled Control");
+    QCOMPARE(control->geometry.topLeft(), QPoint(2, 40));
+    QCOMPARE(control->geometry.width(), 220);
+    // The client area of 555 and the menu bar above it.
+    QVERIFY2(control->geometry.height() > 555 + 10 && control->geometry.height() < 555 + 60,
+             qPrintable(QString::number(control->geometry.height())));
+
+    const auto texture = waitForWindow(zellaro.processId(), QStringLiteral("Texture"));
+    QVERIFY2(texture, "no window titled Texture");
+    QCOMPARE(texture->geometry.topLeft(), QPoint(228, 46));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Browser"))).isDir());
+
+    QVERIFY2(quit(zellaro, *control), "the program did not quit");
+    QCOMPARE(zellaro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zellaro.exitCode(), 0);
+    const QString browserPath = QFileInfo(folder.filePath(QStringLiteral("Browser"))).absoluteFilePath();
+    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "1\n\n\n" + browserPath.toUtf8() + "\n");
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellaroundo.kq4"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellarotemp.kq4"))));
+}
+
+void TestDesktop::documentOnTheCommandLine()
+{
+    QTemporaryDir folder;
+    QTemporaryDir documents;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    // Italian from the preferences, and a catalogue folder of its own.
+    const QString catalogue = folder.filePath(QStringLiteral("le mie texture"));
+    QVERIFY(QDir().mkpath(catalogue));
+    writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), "2\n\n\n" + catalogue.toUtf8() + "\n");
+
+    // One row: border 2, height 50, tiles 30, 40 and 50.
+    Globali::Row row = Globali::newRowFields();
+    row[0] = 2;
+    row[1] = 50;
+    row[2] = 30;
+    row[3] = 40;
+    row[4] = 50;
+    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")),
+              DocumentFile::write({row}, std::vector<Globali::RowRefs>(1), 0));
+
+    QProcess zellaro;
+    zellaro.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Named as a desktop names it from the folder it starts the program in.
+    zellaro.setWorkingDirectory(documents.path());
+    zellaro.start(program, {QStringLiteral("Bricks.kq4")});
+    QVERIFY(zellaro.waitForStarted());
+
+    const auto texture = waitForWindow(zellaro.processId(), QStringLiteral("Bricks  (100%) - 126x52 pixels"));
+    QVERIFY2(texture, "the document was not shown");
+    QCOMPARE(texture->geometry.topLeft(), QPoint(228, 46));
+    QCOMPARE(texture->geometry.width(), 126);
+    const auto control = waitForWindow(zellaro.processId(), QStringLiteral("Controlli"));
+    QVERIFY2(control, "no window titled Controlli");
+
+    QVERIFY2(quit(zellaro, *control), "the program did not quit");
+    QCOMPARE(zellaro.exitCode(), 0);
+    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "2\n\n\n" + catalogue.toUtf8() + "\n");
+    // The document itself is left as it was.
+    QVERIFY(QFile::exists(documents.filePath(QStringLiteral("Bricks.kq4"))));
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"

@@ -1,0 +1,69 @@
+#include "shell/menubar.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTest>
+
+// The menu shortcuts typed on a real keyboard of an X server (xdotool types
+// through the server's own keymap, pressing Shift where the layout needs it),
+// so the keys arrive as the platform reports them, not as Qt would name them.
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void typed_data();
+    void typed();
+
+private:
+    QMainWindow m_window;
+};
+
+void TestKeyboard::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QFAIL("needs an X server: run the tests under xvfb-run");
+    MenuBar1::get().attachTo(&m_window);
+    m_window.resize(200, 100);
+    m_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+}
+
+void TestKeyboard::typed_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Ctrl and plus, typed as Shift+=") << QStringLiteral("ctrl+plus") << QStringLiteral("TextureAddRow");
+    QTest::newRow("Ctrl and the keypad's plus") << QStringLiteral("ctrl+KP_Add") << QStringLiteral("TextureAddRow");
+    QTest::newRow("Ctrl and equals") << QStringLiteral("ctrl+equal") << QStringLiteral("TextureDuplicateRow");
+    QTest::newRow("Ctrl+E") << QStringLiteral("ctrl+e") << QStringLiteral("FileImportfolder");
+    QTest::newRow("Ctrl+1") << QStringLiteral("ctrl+1") << QStringLiteral("TextureZoomin");
+}
+
+void TestKeyboard::typed()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+
+    QStringList triggered;
+    QObject listening; // its end disconnects, however the test ends
+    for (QAction *action : MenuBar1::get().entries()) {
+        connect(action, &QAction::triggered, &listening, [&triggered, action] { triggered << action->objectName(); });
+    }
+    const QString window = QString::number(m_window.winId());
+    // Another program may take the focus meanwhile; type again until the
+    // window has it when the keys arrive.
+    for (int attempt = 0; attempt < 5 && triggered.isEmpty(); ++attempt) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window}), 0);
+        QTRY_VERIFY(m_window.isActiveWindow());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", keys}), 0);
+        if (QTest::qWaitFor([&triggered] { return !triggered.isEmpty(); }, 2000))
+            break;
+    }
+    QTest::qWait(100);
+    QCOMPARE(triggered, QStringList{expected});
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,134 @@
+#include "shell/preferences.h"
+
+#include "platform/folderitem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The preferences file's format, and reading and writing it on disk.
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void format_data();
+    void format();
+    void roundTrip_data();
+    void roundTrip();
+    void missingOrUnreadable_data();
+    void missingOrUnreadable();
+    void unwritable();
+};
+
+void TestPreferences::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("cartpa");
+
+    QTest::newRow("english") << QByteArray("1\n\n\n/home/a/Browser\n") << 1 << QStringLiteral("/home/a/Browser");
+    QTest::newRow("italian") << QByteArray("2\n\n\n/x\n") << 2 << QStringLiteral("/x");
+    QTest::newRow("zero") << QByteArray("0\n\n\n/x\n") << 0 << QStringLiteral("/x");
+    QTest::newRow("empty first line") << QByteArray("\n\n\n/x\n") << 0 << QStringLiteral("/x");
+    QTest::newRow("not a number") << QByteArray("en\n\n\n/x\n") << 0 << QStringLiteral("/x");
+    QTest::newRow("empty file") << QByteArray() << 0 << QString();
+    QTest::newRow("language only") << QByteArray("1\n") << 1 << QString();
+    QTest::newRow("no final line end") << QByteArray("1\n\n\nBrowser") << 1 << QStringLiteral("Browser");
+    QTest::newRow("reserved lines ignored") << QByteArray("1\nfoo\nbar\n/x\n") << 1 << QStringLiteral("/x");
+    QTest::newRow("later lines ignored") << QByteArray("1\n\n\n/x\n/y\n") << 1 << QStringLiteral("/x");
+    QTest::newRow("written with CR LF") << QByteArray("2\r\n\r\n\r\n/x y\r\n") << 2 << QStringLiteral("/x y");
+    QTest::newRow("written with CR") << QByteArray("2\r\r\r/x\r") << 2 << QStringLiteral("/x");
+    QTest::newRow("spaces and non-ASCII kept")
+        << QByteArray("1\n\n\n  /home/José/Texturen ü ✓  \n") << 1
+        << QStringLiteral("  /home/José/Texturen ü ✓  ");
+}
+
+void TestPreferences::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, lingua);
+    QFETCH(QString, cartpa);
+    const Preferences::Values values = Preferences::parse(text);
+    QCOMPARE(values.lingua, lingua);
+    QCOMPARE(values.cartpa, cartpa);
+}
+
+void TestPreferences::format_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("cartpa");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("english") << 1 << QStringLiteral("/a/Browser") << QByteArray("1\n\n\n/a/Browser\n");
+    QTest::newRow("italian") << 2 << QStringLiteral("/a") << QByteArray("2\n\n\n/a\n");
+    QTest::newRow("empty path") << 1 << QString() << QByteArray("1\n\n\n\n");
+    QTest::newRow("UTF-8") << 2 << QStringLiteral("/Ö ß") << QByteArray("2\n\n\n/\xc3\x96 \xc3\x9f\n");
+}
+
+void TestPreferences::format()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, cartpa);
+    QFETCH(QByteArray, text);
+    QCOMPARE(Preferences::format(Preferences::Values{lingua, cartpa}), text);
+}
+
+void TestPreferences::roundTrip_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("cartpa");
+    QTest::newRow("plain") << 1 << QStringLiteral("/srv/textures");
+    QTest::newRow("blanks at both ends") << 2 << QStringLiteral(" /srv/my textures ");
+    QTest::newRow("non-ASCII") << 1 << QStringLiteral("/home/zoë/Trame – 日本");
+    QTest::newRow("relative") << 2 << QStringLiteral("Browser");
+}
+
+void TestPreferences::roundTrip()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, cartpa);
+    QTemporaryDir folder;
+    const auto file = platform::FolderItem::fromPath(folder.filePath(QStringLiteral("zellaroprfs.txt")));
+    QVERIFY(file);
+    QVERIFY(Preferences::save(*file, Preferences::Values{lingua, cartpa}));
+    const Preferences::Values back = Preferences::load(*file);
+    QCOMPARE(back.lingua, lingua);
+    QCOMPARE(back.cartpa, cartpa);
+}
+
+void TestPreferences::missingOrUnreadable_data()
+{
+    QTest::addColumn<bool>("folderOfThatName");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a folder of that name") << true;
+}
+
+void TestPreferences::missingOrUnreadable()
+{
+    QFETCH(bool, folderOfThatName);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zellaroprfs.txt"));
+    if (folderOfThatName)
+        QVERIFY(QDir().mkdir(path));
+    const Preferences::Values values = Preferences::load(*platform::FolderItem::fromPath(path));
+    QCOMPARE(values.lingua, 1);
+    QCOMPARE(values.cartpa, QStringLiteral("Browser"));
+}
+
+void TestPreferences::unwritable()
+{
+    // A folder standing where the file belongs can be neither read nor
+    // replaced; the write says so and leaves the folder alone.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zellaroprfs.txt"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    QVERIFY(!Preferences::save(*platform::FolderItem::fromPath(path), Preferences::Values{2, QStringLiteral("/x")}));
+    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+QTEST_APPLESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
