@@ -1,13 +1,20 @@
 #include "catalogue/browser.h"
 
 #include "catalogue/modbrowser.h"
+#include "catalogue/winstore.h"
+#include "core/documentfile.h"
 #include "core/globali.h"
 #include "core/language.h"
+#include "core/renderer.h"
 #include "editor/controls.h"
+#include "editor/start.h"
 #include "platform/folderitem.h"
 #include "platform/numbers.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "shell/menubar.h"
+
+#include <QCloseEvent>
 
 using namespace controls;
 
@@ -101,6 +108,16 @@ void Browser::createControls(QWidget *client)
     testo_folder = text(client, QRect(10, 198, 200, 20), QString(), 9, QColor(0, 64, 128), true);
     but_rem = button(client, QRect(10, 113, 200, 20), "Delete this texture", 12, false);
     setHelpTag(but_rem, bilingual("Delete choosen texture", "Elimina la texture scelta"));
+
+    connect(but_con, &QPushButton::clicked, this, &Browser::but_con_Action);
+    for (int i = 0; i < 2; ++i)
+        connect(but_bro[i], &QPushButton::clicked, this, [this, i] { but_bro_Action(i); });
+    connect(but_app, &QPushButton::clicked, this, &Browser::but_app_Action);
+    for (int j = 1; j <= 8; ++j)
+        connect(iwell[j], &ImageWell::mouseDown, this, [this, j](int x, int y) { iwell_MouseDown(j, x, y); });
+    connect(but_sav, &QPushButton::clicked, this, &Browser::but_sav_Action);
+    connect(but_fol, &QPushButton::clicked, this, &Browser::but_fol_Action);
+    connect(but_rem, &QPushButton::clicked, this, &Browser::but_rem_Action);
 }
 
 void Browser::opening()
@@ -137,14 +154,116 @@ void Browser::showFolderStatus()
         .setText(catalogueStatusLine(modbrowser::cartpa, textureCount(modbrowser::cartella)));
 }
 
-// The exits, paging, wells and folder buttons come with the catalogue work.
-void Browser::but_con_Action() {}
-void Browser::but_bro_Action(int) {}
-void Browser::but_app_Action() {}
-bool Browser::iwell_MouseDown(int, int, int) { return false; }
-void Browser::but_sav_Action() {}
-void Browser::but_fol_Action() {}
-void Browser::but_rem_Action() {}
+void Browser::but_con_Action()
+{
+    esegui_con();
+}
+
+void Browser::esegui_con()
+{
+    hide();
+    start().show();
+    Globali::controllo = true;
+    requestMenuEnabling();
+    if (modbrowser::qundo >= 1) {
+        const platform::FolderItem snapshot = modbrowser::tempSnapshot();
+        Globali::apri_presentazione(snapshot);
+        Globali::nometexture = displayName(snapshot);
+        Globali::visualizza(true);
+        modbrowser::qundo = 0;
+    } else {
+        Globali::nuovonuovo();
+    }
+    close();
+}
+
+void Browser::but_app_Action()
+{
+    // The document stays the entry last clicked; the snapshot is left alone.
+    hide();
+    start().show();
+    Globali::controllo = true;
+    requestMenuEnabling();
+    close();
+}
+
+void Browser::but_bro_Action(int index)
+{
+    if (index == 0) {
+        modbrowser::qpoint -= 8;
+        need(but_bro[1], "browser.but_bro(1)").setEnabled(true);
+    } else {
+        modbrowser::qpoint += 8;
+        need(but_bro[0], "browser.but_bro(0)").setEnabled(true);
+    }
+    if (modbrowser::qpoint == 1)
+        need(but_bro[0], "browser.but_bro(0)").setEnabled(false);
+    if (modbrowser::qbrow < modbrowser::qpoint + 8)
+        need(but_bro[1], "browser.but_bro(1)").setEnabled(false);
+    modbrowser::refreparziale(modbrowser::qpoint);
+}
+
+bool Browser::iwell_MouseDown(int index, int, int)
+{
+    const int k = modbrowser::qpoint + index - 1;
+    if (index < 1 || index > 8 || k < 1 || k > modbrowser::qbrow)
+        return false;
+    // The folder may have changed since the rescan: a position that no
+    // longer holds that entry opens nothing.
+    const std::optional<platform::FolderItem> item =
+        modbrowser::entryAt(modbrowser::qitem.at(size_t(k)), modbrowser::entryNames.at(size_t(k)));
+    if (!item)
+        return false;
+    modbrowser::qelimina = modbrowser::qitem[size_t(k)];
+    modbrowser::selectedName = item->name();
+
+    Globali::apri_presentazione(*item);
+    Globali::nometexture = displayName(*item);
+    Globali::visualizza(true);
+    need(but_app, "browser.but_app").setEnabled(true);
+    need(but_rem, "browser.but_rem").setEnabled(true);
+    need(sthelp, "browser.sthelp")
+        .setText(Globali::lingua == 1
+                     ? QStringLiteral("Edit or delete texture from browser by clicking buttons below")
+                     : QStringLiteral("Modifica o elimina dal catalogo la texture cliccando sui bottoni"));
+    return false;
+}
+
+void Browser::but_sav_Action()
+{
+    winstore().show();
+}
+
+void Browser::but_fol_Action()
+{
+    const std::optional<platform::FolderItem> chosen = platform::services().selectFolder();
+    if (chosen && chosen->isFolder()) {
+        modbrowser::cartella = *chosen;
+        modbrowser::cartpa = chosen->absolutePath();
+        showFolderStatus();
+    }
+    // Also after a cancelled choice.
+    modbrowser::refrethumb();
+}
+
+void Browser::but_rem_Action()
+{
+    // Only the entry that was clicked: should the folder have changed from
+    // outside, whatever now stands at its position is left alone.
+    if (modbrowser::qelimina > 0) {
+        if (const auto item = modbrowser::entryAt(modbrowser::qelimina, modbrowser::selectedName))
+            item->remove();
+    }
+    Globali::nuovonuovo();
+    modbrowser::refrethumb();
+    showFolderStatus();
+}
+
+QString displayName(const platform::FolderItem &item)
+{
+    const QString name = item.name();
+    return name.left(qMax<qsizetype>(0, name.size() - 4));
+}
 
 QString catalogueStatusLine(const QString &path, int textures)
 {
@@ -154,10 +273,8 @@ QString catalogueStatusLine(const QString &path, int textures)
 int textureCount(const platform::FolderItem &folder)
 {
     int textures = 0;
-    const int items = folder.count();
-    for (int position = 1; position <= items; ++position) {
-        const std::optional<platform::FolderItem> item = folder.item(position);
-        if (item && item->typeName() == QLatin1String("zellaro/texture"))
+    for (const platform::FolderItem &item : modbrowser::folderItems(folder)) {
+        if (item.typeName() == modbrowser::kTextureType)
             ++textures;
     }
     return textures;
@@ -172,4 +289,15 @@ platform::SingleInstance<Browser> &browserInstance()
 Browser &browser()
 {
     return browserInstance().get();
+}
+
+void Browser::closeEvent(QCloseEvent *event)
+{
+    // No close button: the window manager's close is refused too. The program
+    // closes the window itself on leaving the catalogue.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -51,7 +51,10 @@ public:
     controls::StaticText *testo_folder = nullptr;
     controls::PushButton *but_rem = nullptr;
 
-    // Event handlers, bound when their behaviour is built.
+    // Leaves catalogue mode and gives the user's texture back.
+    void esegui_con();
+
+    // Event handlers; a control set's handler gets the member's index.
     void but_con_Action();
     void but_bro_Action(int index);
     void but_app_Action();
@@ -59,6 +62,9 @@ public:
     void but_sav_Action();
     void but_fol_Action();
     void but_rem_Action();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls(QWidget *client);
@@ -69,6 +75,8 @@ private:
 QString catalogueStatusLine(const QString &path, int textures);
 // Items of the folder whose type is the texture document's.
 int textureCount(const platform::FolderItem &folder);
+// A document's display name: its file name less the last four characters.
+QString displayName(const platform::FolderItem &item);
 
 // The single instance, created on first use.
 Browser &browser();

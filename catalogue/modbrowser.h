@@ -4,6 +4,7 @@
 #include "platform/picture.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The catalogue's state: its folder, the entries found by the last rescan
@@ -21,8 +22,35 @@ extern int qelimina;
 extern Picture disegnino;
 extern int qundo;
 
+// Beside qitem, indexed from 1: the file name each entry had at the rescan,
+// so a click or a deletion can tell that the folder changed from outside.
+extern std::vector<QString> entryNames;
+// The file name of the entry last clicked (empty with qelimina 0).
+extern QString selectedName;
+
+// The type name that makes a folder item a catalogue entry.
+inline const QString kTextureType = QStringLiteral("zellaro/texture");
+
+// The user's texture while the catalogue is shown.
+inline const QString kTempSnapshot = QStringLiteral("zellarotemp.kq4");
+platform::FolderItem tempSnapshot();
+
 // Creates the tables with upper bound 0 and the rest at zero values.
 void initialise();
+
+// Rescans the catalogue folder: loads each texture document into the one
+// document in memory, draws its thumbnail and fills the wells from entry 1.
+void refrethumb();
+// Fills the eight wells with the thumbnails of entries start to start + 7.
+void refreparziale(int start);
+
+// The items of a folder in the order of FolderItem::item(1..count), listed
+// once: asking for each position relists the folder, which a catalogue of
+// thousands of files cannot afford.
+std::vector<platform::FolderItem> folderItems(const platform::FolderItem &folder);
+// The item at that position of the catalogue folder, only while it is still
+// the texture document of that name that stood there.
+std::optional<platform::FolderItem> entryAt(int position, const QString &name);
 
 // Renders the document in memory into a new thumbnail, disegnino; leaves
 // none there when no thumbnail can be made.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QValidator>
 #include <QVariant>
 
 namespace controls {
@@ -184,7 +185,30 @@ bool StaticText::isMultiline() const
 
 // --- EditField
 
-EditField::EditField(QWidget *parent) : QLineEdit(parent) {}
+namespace {
+// Typing and pasting go through the validator; setText() does not.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(const int &limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    const int &m_limit;
+};
+} // namespace
+
+EditField::EditField(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new LengthLimit(m_limit, this));
+}
+
+void EditField::setMaxLength(int limit)
+{
+    m_limit = qMax(0, limit);
+}
 
 void EditField::focusOutEvent(QFocusEvent *event)
 {

@@ -124,17 +124,25 @@ private:
     QString m_text;
 };
 
-// A one-line entry field that reports losing the keyboard focus.
+// A one-line entry field that reports losing the keyboard focus. Its
+// character limit holds back what the user types, never what the program
+// shows: a measure read from a document may be longer than the limit, and
+// cutting it on display would store the cut value when the field is left.
 class EditField : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditField(QWidget *parent = nullptr);
+    void setMaxLength(int limit);
+    int maxLength() const { return m_limit; }
 
 signals:
     void lostFocus();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int m_limit = 32767;
 };
 
 // A horizontal slider that reports its value only when the user lets go (no

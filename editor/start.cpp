@@ -1,6 +1,13 @@
 #include "editor/start.h"
 
+#include "core/globali.h"
+#include "core/language.h"
 #include "core/refill.h"
+#include "core/renderer.h"
+#include "core/undo.h"
+#include "editor/controls.h"
+#include "editor/finmappe.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "shell/menubar.h"
 
@@ -51,26 +58,101 @@ void Start::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-// The row operations and the handlers below come with the row editing work.
-void Start::esegui_add() {}
-void Start::esegui_dup() {}
-void Start::esegui_del() {}
-void Start::esegui_cat() {}
+void Start::but_add_Action()
+{
+    esegui_add();
+}
 
-void Start::Canvasl_MouseEnter(int) {}
-void Start::Canvasl_MouseExit(int) {}
-bool Start::Canvasl_MouseDown(int, int, int) { return false; }
-bool Start::color_t_MouseDown(int, int, int) { return false; }
-bool Start::patt_MouseDown(int, int, int) { return false; }
-void Start::ListBox1_Change() {}
-void Start::Sliderh_MouseEnter(int) {}
-void Start::Sliderh_MouseExit(int) {}
-void Start::Sliderh_ValueChanged(int) {}
-void Start::ef_h_LostFocus(int) {}
-void Start::but_add_Action() {}
-void Start::but_dup_Action() {}
-void Start::but_del_Action() {}
-void Start::but_cat_Action() {}
+void Start::but_dup_Action()
+{
+    esegui_dup();
+}
+
+void Start::but_del_Action()
+{
+    esegui_del();
+}
+
+void Start::but_cat_Action()
+{
+    esegui_cat();
+}
+
+namespace {
+
+// Gives slot s of a row the colour, and takes its picture away together with
+// the reference that names it, so the colour is what gets drawn and stored.
+void paintSlot(size_t row, size_t slot, const QColor &colour)
+{
+    Globali::Row &fields = Globali::dati.at(row);
+    fields.at(3 * slot + 6) = colour.red();
+    fields.at(3 * slot + 7) = colour.green();
+    fields.at(3 * slot + 8) = colour.blue();
+    Globali::mappa.at(row).at(slot).reset();
+    Globali::fmappa.at(row).at(slot).clear();
+}
+
+} // namespace
+
+// The snapshot is taken before the picker opens, whatever the user then does;
+// a cancelled picker still repaints the swatches and redraws.
+bool Start::color_t_MouseDown(int index, int, int)
+{
+    if (index < 0 || index > 4 || !hasCurrentRow())
+        return false;
+    const size_t k = size_t(index);
+    const size_t current = size_t(Globali::puntatore);
+    Globali::undoreg();
+    const QColor shown = controls::need(color_t[k], "start.color_t").fillColor();
+    const std::optional<QColor> chosen = platform::services().chooseColor(QStringLiteral("Color/Colore"), shown);
+    if (chosen) {
+        const QColor c = chosen->toRgb();
+        Globali::colore[k] = c;
+        paintSlot(current, k, c);
+        if (k == 0) {
+            // The border is drawn from row 0.
+            paintSlot(0, 0, c);
+        } else if (k == 1) {
+            // The whole row is never drawn itself; its colour goes to the tiles.
+            for (size_t j = 2; j <= 4; ++j) {
+                Globali::colore[j] = c;
+                paintSlot(current, j, c);
+            }
+        }
+    }
+    Globali::mostra_colori();
+    Globali::visualizza(true);
+    return false;
+}
+
+bool Start::patt_MouseDown(int index, int, int)
+{
+    if (index < 0 || index > 4)
+        return false;
+    Globali::textindex = index;
+    finmappe().show();
+    return false;
+}
+
+void Start::Canvasl_MouseEnter(int index)
+{
+    controls::need(Rectsel[index], "start.Rectsel").setVisible(true);
+}
+
+void Start::Canvasl_MouseExit(int index)
+{
+    controls::need(Rectsel[index], "start.Rectsel").setVisible(false);
+}
+
+bool Start::Canvasl_MouseDown(int index, int, int)
+{
+    Globali::lingua = index + 1;
+    if (Globali::lingua == 1)
+        Globali::local_usa();
+    else
+        Globali::local_ita();
+    return false;
+}
 
 platform::SingleInstance<Start> &startInstance()
 {

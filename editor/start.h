@@ -79,7 +79,18 @@ private:
     // to its handlers as it is made.
     void createControls(QWidget *client);
 
+    // The 30 editing controls of lines 0 to 5, hidden members included.
+    void setEditingEnabled(bool enabled);
+    void setRowHelp(bool rowSelected);
+    // Whether the current row (and so row 0) is a row of the table.
+    static bool hasCurrentRow();
+    // A typed value within the slider's range goes through the slider.
+    void handToSlider(int line, int value, bool rowDiffers);
+
     bool m_quitting = false;
+    // True while a typed value goes through the sliders: the field's own
+    // snapshot already holds the document from before the whole edit.
+    bool m_handingOver = false;
 };
 
 // The single instance, created on first use.

@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "catalogue/browser.h"
 #include "catalogue/modbrowser.h"
 #include "core/builtinpictures.h"
 #include "core/documentfile.h"
@@ -9,14 +10,18 @@
 #include "core/refill.h"
 #include "core/renderer.h"
 #include "core/rowlist.h"
+#include "core/undo.h"
 #include "editor/fintexture.h"
 #include "editor/listbox.h"
 #include "editor/start.h"
+#include "editor/wintest.h"
 #include "platform/errors.h"
 #include "platform/folderitem.h"
 #include "platform/numbers.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "shell/application.h"
+#include "shell/info.h"
 #include "shell/menubar.h"
 #include "shell/preferences.h"
 
@@ -224,8 +229,7 @@ void App::Event_Close()
 void App::Event_OpenDocument(const platform::FolderItem &item)
 {
     Globali::apri_presentazione(item);
-    const QString name = item.name();
-    Globali::nometexture = name.left(qMax<qsizetype>(0, name.size() - 4));
+    Globali::nometexture = displayName(item);
     Globali::visualizza(true);
 }
 
@@ -266,24 +270,142 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// The commands themselves are still to be written; each item already reaches
-// its own handler.
-bool App::_AppleQuorvelinfo_Action() { return false; } // the about box
-bool App::_FileOpen_Action() { return false; } // open dialog, load, name, redraw
-bool App::_FileSave_Action() { return false; } // save dialog, write, name, redraw
-bool App::_FileNew_Action() { return false; } // a new document
-bool App::_FileImportfolder_Action() { return false; } // picture export, or a beep
-bool App::_EditUndo_Action() { return false; } // reload the undo snapshot
-bool App::_TextureRotate_Action() { return false; } // flip the rotated view, redraw
-bool App::_TextureAddRow_Action() { return false; } // start().esegui_add
-bool App::_TextureControl_Action() { return false; } // leave the catalogue
-bool App::_TextureBrowser_Action() { return false; } // enter the catalogue
-bool App::_TextureDuplicateRow_Action() { return false; } // start().esegui_dup
-bool App::_TextureDeleteRow_Action() { return false; } // start().esegui_del
-bool App::_TextureTest_Action() { return false; } // the tiling test window
-bool App::_TextureZoomin_Action() { return false; } // zoom level down by one
-bool App::_TextureZoomout_Action() { return false; } // zoom level up by one
-bool App::_TextureZoombest_Action() { return false; } // zoom level 1
+bool App::_AppleQuorvelinfo_Action()
+{
+    info().show();
+    return false;
+}
+
+bool App::_FileOpen_Action()
+{
+    const std::optional<platform::FolderItem> file =
+        platform::services().openFile(FileTypes::pZellaroTexture.Name);
+    if (!file)
+        return false;
+    Event_OpenDocument(*file);
+    return false;
+}
+
+bool App::_FileSave_Action()
+{
+    const std::optional<platform::FolderItem> file = platform::services().saveFile(
+        FileTypes::pZellaroTexture.Name, Globali::nometexture + QStringLiteral(".kq4"));
+    if (!file)
+        return false;
+    // The writer renames its finished file over an existing one, so that file
+    // is not deleted beforehand: a failed write leaves it as it was.
+    if (!Globali::salva_presentazione(*file)) {
+        platform::services().messageBox(Globali::lingua == 1
+                                            ? QStringLiteral("The texture could not be saved.")
+                                            : QStringLiteral("Impossibile registrare la texture."));
+        return false;
+    }
+    Globali::nometexture = displayName(*file);
+    Globali::visualizza(true);
+    return false;
+}
+
+bool App::_FileNew_Action()
+{
+    Globali::nuovonuovo();
+    return false;
+}
+
+bool App::_FileImportfolder_Action()
+{
+    if (Globali::disegno)
+        platform::services().exportPicture(*Globali::disegno);
+    else
+        platform::services().beep();
+    return false;
+}
+
+bool App::_EditUndo_Action()
+{
+    const platform::FolderItem snapshot =
+        platform::FolderItem::inAppFolder(QString::fromLatin1(Globali::kUndoFile));
+    // Without its file (removed from outside) the reader would leave an empty
+    // document: the user's texture stays instead, and there is nothing to undo.
+    if (snapshot.exists()) {
+        Globali::apri_presentazione(snapshot);
+        Globali::rowList().setSelectedIndex(Globali::lastlist);
+        Globali::visualizza(true);
+    }
+    Globali::undoactive = false;
+    Event_EnableMenuItems();
+    return false;
+}
+
+bool App::_TextureRotate_Action()
+{
+    Globali::ruotato = !Globali::ruotato;
+    Globali::visualizza(true);
+    return false;
+}
+
+bool App::_TextureAddRow_Action()
+{
+    start().esegui_add();
+    return false;
+}
+
+bool App::_TextureControl_Action()
+{
+    if (!Globali::controllo)
+        browser().esegui_con();
+    return false;
+}
+
+bool App::_TextureBrowser_Action()
+{
+    if (Globali::controllo)
+        start().esegui_cat();
+    return false;
+}
+
+bool App::_TextureDuplicateRow_Action()
+{
+    start().esegui_dup();
+    return false;
+}
+
+bool App::_TextureDeleteRow_Action()
+{
+    start().esegui_del();
+    return false;
+}
+
+bool App::_TextureTest_Action()
+{
+    wintest().show();
+    return false;
+}
+
+// The zoom commands keep no limits of their own: the enabling offers Zoom >
+// only above level 1 and Zoom < only below 4, and each refreshes it at once.
+bool App::_TextureZoomin_Action()
+{
+    Globali::zoom -= 1;
+    Globali::visualizza(true);
+    Event_EnableMenuItems();
+    return false;
+}
+
+bool App::_TextureZoomout_Action()
+{
+    Globali::zoom += 1;
+    Globali::visualizza(true);
+    Event_EnableMenuItems();
+    return false;
+}
+
+bool App::_TextureZoombest_Action()
+{
+    Globali::zoom = 1;
+    Globali::visualizza(true);
+    Event_EnableMenuItems();
+    return false;
+}
 
 void requestMenuEnabling()
 {

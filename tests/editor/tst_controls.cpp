@@ -19,6 +19,7 @@ private slots:
     void sliderProgramValues();
     void sliderReportsOnlyWhenLetGo();
     void sliderReportsKeyboardSteps();
+    void fieldLimitHoldsTypingOnly();
     void listSelection_data();
     void listSelection();
     void listUserSelection();
@@ -158,6 +159,26 @@ void TestControls::sliderReportsKeyboardSteps()
 // A script of list operations on the lines "a", "b", "c", "d": "select:i",
 // "remove:i", "insert:i", "clear". After it, the lines, the selected index
 // and how many change notifications the script raised.
+void TestControls::fieldLimitHoldsTypingOnly()
+{
+    EditField field;
+    field.setMaxLength(4);
+    QCOMPARE(field.maxLength(), 4);
+    // What the program shows is never cut: leaving the field must not store
+    // a shortened measure.
+    field.setText(QStringLiteral("12345"));
+    QCOMPARE(field.text(), QStringLiteral("12345"));
+
+    field.clear();
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QTest::keyClicks(&field, QStringLiteral("987654"));
+    QCOMPARE(field.text(), QStringLiteral("9876"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, QStringLiteral("12"));
+    QCOMPARE(field.text(), QStringLiteral("9871"));
+}
+
 void TestControls::listSelection_data()
 {
     QTest::addColumn<QStringList>("script");

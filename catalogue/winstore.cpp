@@ -1,0 +1,196 @@
+#include "catalogue/winstore.h"
+
+#include "catalogue/browser.h"
+#include "catalogue/modbrowser.h"
+#include "core/documentfile.h"
+#include "core/globali.h"
+#include "editor/controls.h"
+#include "platform/services.h"
+#include "platform/window.h"
+
+#include <QKeyEvent>
+
+using namespace controls;
+
+namespace {
+
+enum class NameCheck { Accepted, Empty, Invalid, Duplicated };
+
+// The typed name becomes a file name inside the catalogue folder: nothing in
+// it may lead elsewhere or break the name.
+bool isSafeName(const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            return false;
+    }
+    return true;
+}
+
+NameCheck checkName(const QString &typed, const QString &fileName)
+{
+    if (typed.isEmpty())
+        return NameCheck::Empty;
+    if (!isSafeName(typed))
+        return NameCheck::Invalid;
+    // Case is ignored, so that no existing item is written over where the
+    // folder's file system ignores it; asking the file system as well covers
+    // whatever else it takes for the same name.
+    for (const platform::FolderItem &item : modbrowser::folderItems(modbrowser::cartella)) {
+        if (item.name().compare(fileName, Qt::CaseInsensitive) == 0)
+            return NameCheck::Duplicated;
+    }
+    if (modbrowser::cartella.child(fileName).exists())
+        return NameCheck::Duplicated;
+    return NameCheck::Accepted;
+}
+
+} // namespace
+
+Winstore::Winstore()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    platform::WindowDesign design;
+    design.frame = platform::FrameKind::MovableModal;
+    design.title = QStringLiteral("Save current..");
+    design.size = QSize(300, 80);
+    design.closeButton = true;
+    design.minimiseButton = true;
+    design.maximiseButton = true;
+    design.resizable = true;
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    platform::applyDesign(this, design);
+
+    createControls(client);
+}
+
+void Winstore::createControls(QWidget *client)
+{
+    ef_h = new EditField(client);
+    ef_h->setGeometry(106, 14, 180, 20);
+    ef_h->setFont(designFont(12, true));
+    ef_h->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette colours = ef_h->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    ef_h->setPalette(colours);
+    ef_h->setFrame(true);
+    ef_h->setMaxLength(30);
+    ef_h->setText(QStringLiteral("Texture"));
+
+    st_h = new StaticText(client);
+    st_h->setGeometry(14, 14, 80, 20);
+    st_h->setFont(designFont(12, false));
+    st_h->setTextColor(Qt::black);
+    st_h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    st_h->setMultiline(false);
+    st_h->setText(QStringLiteral("Name / Nome"));
+    st_h->setEnabled(false);
+
+    const char *const captions[2] = {"Cancel", "Save"};
+    for (int i = 0; i < 2; ++i) {
+        but_nome[i] = new PushButton(client);
+        but_nome[i]->setGeometry(i == 0 ? 14 : 156, 50, 130, 20);
+        but_nome[i]->setFont(designFont(12, true));
+        but_nome[i]->setCaption(QString::fromLatin1(captions[i]));
+        but_nome[i]->setAutoDefault(false);
+        connect(but_nome[i], &QPushButton::clicked, this, [this, i] { but_nome_Action(i); });
+    }
+    but_nome[1]->setDefault(true);
+}
+
+void Winstore::opening()
+{
+    Event_Open();
+    show();
+    ef_h->setFocus();
+}
+
+void Winstore::Event_Open()
+{
+    const bool english = Globali::lingua == 1;
+    setWindowTitle(english ? QStringLiteral("Add current..") : QStringLiteral("Aggiungi attuale.."));
+    need(st_h, "winstore.st_h").setText(english ? QStringLiteral("Name") : QStringLiteral("Nome"));
+    need(but_nome[0], "winstore.but_nome(0)")
+        .setCaption(english ? QStringLiteral("Cancel") : QStringLiteral("Annulla"));
+    need(but_nome[1], "winstore.but_nome(1)")
+        .setCaption(english ? QStringLiteral("Add") : QStringLiteral("Aggiungi"));
+}
+
+void Winstore::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        need(but_nome[1], "winstore.but_nome(1)").click();
+        return;
+    case Qt::Key_Escape:
+        need(but_nome[0], "winstore.but_nome(0)").click();
+        return;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void Winstore::but_nome_Action(int index)
+{
+    if (index == 0 || store())
+        close();
+}
+
+bool Winstore::store()
+{
+    const bool english = Globali::lingua == 1;
+    const QString typed = need(ef_h, "winstore.ef_h").text();
+    const QString fileName = typed + QStringLiteral(".kq4");
+
+    switch (checkName(typed, fileName)) {
+    case NameCheck::Empty:
+        platform::services().beep();
+        return false;
+    case NameCheck::Invalid:
+        platform::services().messageBox(english ? QStringLiteral("Invalid name, please change..")
+                                                : QStringLiteral("Nome non valido, sceglierne un altro.."));
+        platform::services().beep();
+        return false;
+    case NameCheck::Duplicated:
+        platform::services().messageBox(english ? QStringLiteral("Duplicated name, please change..")
+                                                : QStringLiteral("Nome esistente, sceglierne un'altro.."));
+        platform::services().beep();
+        return false;
+    case NameCheck::Accepted:
+        break;
+    }
+
+    // Without the snapshot the reader would give an empty document, and that
+    // is not the user's texture.
+    const platform::FolderItem snapshot = modbrowser::tempSnapshot();
+    if (snapshot.typeName() != modbrowser::kTextureType) {
+        platform::services().beep();
+        return false;
+    }
+    Globali::apri_presentazione(snapshot);
+    if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName))) {
+        platform::services().beep();
+        return false;
+    }
+    modbrowser::refrethumb();
+    browser().showFolderStatus();
+    return true;
+}
+
+platform::SingleInstance<Winstore> &winstoreInstance()
+{
+    static platform::SingleInstance<Winstore> holder;
+    return holder;
+}
+
+Winstore &winstore()
+{
+    return winstoreInstance().get();
+}

@@ -1,0 +1,324 @@
+#include "editor/finmappe.h"
+
+#include "core/builtinpictures.h"
+#include "core/globali.h"
+#include "core/renderer.h"
+#include "core/undo.h"
+#include "editor/controls.h"
+#include "platform/numbers.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "shell/menubar.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+
+using namespace controls;
+
+namespace {
+
+constexpr int kOpen = 0;
+constexpr int kLastTexture = 22;
+constexpr int kRemove = 23;
+constexpr int kRect = 24;
+constexpr int kOval = 25;
+constexpr int kRoundRect = 26;
+
+// The buttons stand on a grid of six columns: the textures in index order,
+// "Open.." after them and the three shapes on a fifth row.
+QPoint buttonPlace(int index)
+{
+    const int place = index == kOpen ? 24 : (index <= kRemove ? index : index + 1);
+    return QPoint(5 + 65 * ((place - 1) % 6), 5 + 65 * ((place - 1) / 6));
+}
+
+Picture buttonPicture(int index)
+{
+    switch (index) {
+    case kOpen:
+    case kRemove:
+        return {};
+    case kRect:
+        return forma3();
+    case kOval:
+        return forma2();
+    case kRoundRect:
+        return forma1();
+    default:
+        return BuiltinPictures::textureNumber(index);
+    }
+}
+
+QFont buttonFont(int index)
+{
+    if (index == kOpen || index == kRemove)
+        return designFont(12, true);
+    if (index >= kRect)
+        return designFont(9, true);
+    QFont system = QGuiApplication::font();
+    system.setPixelSize(12);
+    return system;
+}
+
+QString buttonCaption(int index)
+{
+    switch (index) {
+    case kOpen: return QStringLiteral("Open..");
+    case kRemove: return QStringLiteral("Remove");
+    case kRect: return QStringLiteral("Rect");
+    case kOval: return QStringLiteral("Oval");
+    case kRoundRect: return QStringLiteral("RRect");
+    default: return {};
+    }
+}
+
+// The shape a shape button gives, or -1 for any other button.
+int shapeCode(int index, int sliderValue)
+{
+    switch (index) {
+    case kRect: return 0;
+    case kOval: return 1;
+    case kRoundRect: return sliderValue;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+// --- BevelButton
+
+Finmappe::BevelButton::BevelButton(QWidget *parent) : QAbstractButton(parent) {}
+
+void Finmappe::BevelButton::setPicture(const Picture &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void Finmappe::BevelButton::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+
+// The caption stands below the icon, or in the middle without one.
+void Finmappe::BevelButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+
+    QRect inside = rect().adjusted(3, 3, -3, -3);
+    QRect captionArea = inside;
+    const bool hasPicture = m_picture && !m_picture->isNull();
+    if (hasPicture && !m_caption.isEmpty()) {
+        const int lineHeight = fontMetrics().height();
+        captionArea.setTop(inside.bottom() - lineHeight + 1);
+        inside.setBottom(captionArea.top() - 1);
+    }
+    if (hasPicture) {
+        QSize size = m_picture->size();
+        if (size.width() > inside.width() || size.height() > inside.height())
+            size.scale(inside.size(), Qt::KeepAspectRatio);
+        QRect place(QPoint(0, 0), size);
+        place.moveCenter(inside.center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place, *m_picture);
+    }
+    if (!m_caption.isEmpty()) {
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(captionArea, Qt::AlignCenter, m_caption);
+    }
+}
+
+// --- RoundRectangle
+
+Finmappe::RoundRectangle::RoundRectangle(QWidget *parent) : QWidget(parent) {}
+
+void Finmappe::RoundRectangle::setFillColor(const QColor &color)
+{
+    m_fill = color;
+    update();
+}
+
+void Finmappe::RoundRectangle::setBorder(int width, const QColor &color)
+{
+    m_borderWidth = qMax(0, width);
+    m_borderColor = color;
+    update();
+}
+
+void Finmappe::RoundRectangle::setCornerWidth(int width)
+{
+    m_cornerWidth = width;
+    update();
+}
+
+void Finmappe::RoundRectangle::setCornerHeight(int height)
+{
+    m_cornerHeight = height;
+    update();
+}
+
+void Finmappe::RoundRectangle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = m_borderWidth / 2.0;
+    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    if (m_borderWidth > 0)
+        painter.setPen(QPen(m_borderColor, m_borderWidth));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(shape, qMax(0, m_cornerWidth) / 2.0, qMax(0, m_cornerHeight) / 2.0);
+}
+
+// --- Finmappe
+
+Finmappe::Finmappe()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    MenuBar1::get().attachTo(this);
+
+    platform::WindowDesign design;
+    design.frame = platform::FrameKind::MovableModal;
+    design.title = QStringLiteral("Texture");
+    design.size = QSize(395, 330);
+    design.closeButton = true;
+    design.minimiseButton = true;
+    design.maximiseButton = false;
+    design.resizable = false;
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    platform::applyDesign(this, design);
+
+    for (int n = 0; n < kButtons; ++n) {
+        BevelBut[n] = new BevelButton(client);
+        BevelBut[n]->setGeometry(QRect(buttonPlace(n), QSize(60, 60)));
+        BevelBut[n]->setFont(buttonFont(n));
+        BevelBut[n]->setPicture(buttonPicture(n));
+        BevelBut[n]->setCaption(buttonCaption(n));
+        connect(BevelBut[n], &BevelButton::clicked, this, [this, n] { BevelBut_Action(n); });
+    }
+
+    Slider1 = new Slider(client);
+    Slider1->setGeometry(205, 308, 180, 16);
+    Slider1->setRange(2, 100);
+    Slider1->setSteps(1, 20);
+    Slider1->setValue(50);
+
+    StaticText1 = new StaticText(client);
+    StaticText1->setGeometry(207, 269, 85, 28);
+    StaticText1->setFont(designFont(12, true));
+    StaticText1->setTextColor(Qt::black);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText1->setMultiline(true);
+    StaticText1->setText(QStringLiteral("Rounded corners"));
+
+    RoundRectangle1 = new RoundRectangle(client);
+    RoundRectangle1->setGeometry(310, 265, 75, 36);
+    RoundRectangle1->setFillColor(QColor(0, 128, 128));
+    RoundRectangle1->setBorder(0, Qt::black);
+    RoundRectangle1->setCornerWidth(16);
+    RoundRectangle1->setCornerHeight(16);
+
+    // Bound after the design value is set: the preview keeps its design
+    // corners until the user first moves the slider.
+    connect(Slider1, &Slider::valueChanged, this, &Finmappe::Slider1_ValueChanged);
+}
+
+void Finmappe::opening()
+{
+    Event_Open();
+    show();
+}
+
+void Finmappe::Event_Open()
+{
+    const bool english = Globali::lingua == 1;
+    setWindowTitle(english ? QStringLiteral("Textures and Shapes") : QStringLiteral("Texture e Forme"));
+    BevelBut[kRemove]->setCaption(english ? QStringLiteral("Remove") : QStringLiteral("Elimina"));
+    BevelBut[kOpen]->setCaption(english ? QStringLiteral("Open..") : QStringLiteral("Apri.."));
+    StaticText1->setText(english ? QStringLiteral("Rounded corners") : QStringLiteral("Angoli arrotondati"));
+}
+
+void Finmappe::BevelBut_Action(int index)
+{
+    Globali::undoreg();
+    // Asked before the model is touched: the dialog runs an event loop of
+    // its own.
+    std::optional<platform::FolderItem> file;
+    if (index == kOpen)
+        file = platform::services().openFile(QStringLiteral("special/any"));
+
+    const int p = Globali::puntatore;
+    const int s = Globali::textindex;
+    // The menu bar stays usable while the chooser is shown, so the row may be
+    // gone by now (Delete row, New); then there is nothing left to change.
+    const bool rowThere = p >= 0 && size_t(p) < Globali::dati.size() && size_t(p) < Globali::mappa.size()
+                          && size_t(p) < Globali::fmappa.size();
+    if (rowThere && s >= 0 && s < Globali::kSlots) {
+        const size_t row = size_t(p);
+        const size_t slot = size_t(s);
+        Picture &picture = Globali::mappa[row][slot];
+        QString &reference = Globali::fmappa[row][slot];
+
+        if (index == kOpen) {
+            if (file) {
+                picture = file->openAsPicture();
+                reference = file->absolutePath();
+            }
+        } else if (index <= kLastTexture) {
+            picture = Globali::texture[size_t(index)];
+            reference = Globali::kBuiltinPrefix + platform::Str(index);
+        } else if (index == kRemove) {
+            picture.reset();
+            reference.clear();
+        } else if (const int code = shapeCode(index, Slider1->value()); code >= 0) {
+            if (s >= 2)
+                Globali::dati[row][slot + 19] = code;
+            else if (s == 1)
+                for (size_t field = 21; field <= 23; ++field)
+                    Globali::dati[row][field] = code;
+        }
+
+        // The border is drawn from row 0; the whole row's choice is its tiles'.
+        if (s == 0) {
+            Globali::mappa[0][0] = Globali::mappa[row][0];
+            Globali::fmappa[0][0] = Globali::fmappa[row][0];
+        } else if (s == 1) {
+            for (size_t tile = 2; tile <= 4; ++tile) {
+                Globali::mappa[row][tile] = Globali::mappa[row][1];
+                Globali::fmappa[row][tile] = Globali::fmappa[row][1];
+            }
+        }
+    }
+
+    close();
+    Globali::visualizza(true);
+}
+
+// The preview's corners are measured from its shorter side, its height, as
+// a rounded tile's are.
+void Finmappe::Slider1_ValueChanged()
+{
+    const int corner = platform::toInteger(double(RoundRectangle1->height()) / 100.0 * double(Slider1->value()));
+    RoundRectangle1->setCornerHeight(corner);
+    RoundRectangle1->setCornerWidth(corner);
+}
+
+platform::SingleInstance<Finmappe> &finmappeInstance()
+{
+    static platform::SingleInstance<Finmappe> holder;
+    return holder;
+}
+
+Finmappe &finmappe()
+{
+    return finmappeInstance().get();
+}

@@ -1,0 +1,46 @@
+#include "editor/start.h"
+
+#include "catalogue/browser.h"
+#include "catalogue/modbrowser.h"
+#include "core/documentfile.h"
+#include "core/globali.h"
+#include "editor/controls.h"
+#include "editor/listbox.h"
+#include "platform/services.h"
+#include "shell/menubar.h"
+
+// Entering the catalogue. The rescan loads every entry into the one document,
+// so the user's texture is kept in the temporary snapshot until an exit or
+// the name dialog reads it back.
+void Start::esegui_cat()
+{
+    // Once inside, the snapshot must never be replaced by a catalogue entry.
+    if (!Globali::controllo)
+        return;
+    ListBox &rows = controls::need(ListBox1, "start.ListBox1");
+    // The snapshot is written before anything changes: the rescan is about to
+    // replace the document, and without the snapshot the user's texture would
+    // be lost. The writer replaces the file atomically, so no earlier file is
+    // removed first; when it cannot be written, the catalogue is not entered.
+    const bool hasRows = rows.count() > 0;
+    if (hasRows && !Globali::salva_presentazione(modbrowser::tempSnapshot())) {
+        platform::services().beep();
+        platform::services().messageBox(
+            Globali::lingua == 1
+                ? QStringLiteral("The current texture could not be saved: the browser was not opened.")
+                : QStringLiteral("Impossibile salvare la texture attuale: il catalogo non è stato aperto."));
+        return;
+    }
+    modbrowser::qundo = rows.count();
+    hide();
+    Browser &window = browser();
+    window.show();
+    Globali::controllo = false;
+    controls::need(window.but_sav, "browser.but_sav").setEnabled(hasRows);
+
+    requestMenuEnabling();
+    controls::need(window.sthelp, "browser.sthelp")
+        .setText(Globali::lingua == 1 ? QStringLiteral("Choose a saved texture by clicking upon a thumbnail")
+                                      : QStringLiteral("Scegli una texture dal catalogo cliccando sulle miniature"));
+    modbrowser::refrethumb();
+}

@@ -1,0 +1,395 @@
+#include "cataloguefixture.h"
+
+#include "editor/controls.h"
+
+#include <QElapsedTimer>
+#include <climits>
+
+using namespace fixture;
+
+namespace {
+
+const QString kEditHelp = QStringLiteral("Edit or delete texture from browser by clicking buttons below");
+const QString kEditHelpItalian = QStringLiteral("Modifica o elimina dal catalogo la texture cliccando sui bottoni");
+
+QString statusLine(const QString &folder, int textures)
+{
+    return QFileInfo(folder).absoluteFilePath() + QStringLiteral("  ***  ") + QString::number(textures) +
+           QStringLiteral(" texture(s)");
+}
+
+int filledWells()
+{
+    int filled = 0;
+    for (int j = 1; j <= 8; ++j)
+        filled += browser().iwell[j]->image() ? 1 : 0;
+    return filled;
+}
+
+} // namespace
+
+// The catalogue window's handlers over a real folder: the rescan, the wells,
+// paging, the folder button and deletion.
+class TestCatalogue : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void mixedFolder();
+    void paging_data();
+    void paging();
+    void wellClick_data();
+    void wellClick();
+    void folderButton_data();
+    void folderButton();
+    void deleteRemovesTheClickedEntry();
+    void folderChangedFromOutside();
+    void damagedEntry_data();
+    void damagedEntry();
+    void listingFollowsTheFolderItems();
+    void largeFolder();
+
+private:
+    std::unique_ptr<Session> m_session;
+};
+
+void TestCatalogue::init()
+{
+    m_session = std::make_unique<Session>();
+}
+
+void TestCatalogue::cleanup()
+{
+    m_session.reset();
+}
+
+void TestCatalogue::mixedFolder()
+{
+    // Worked thumbnail sizes: one row fitted by width with a raised border,
+    // three rows fitted by height, a small row enlarged.
+    writeFile(m_session->entry("1notes.txt"), "hello\r");
+    writeFile(m_session->entry("2alpha.kq4"), document({row(2, 120, 162, 168, 168, 50)}));
+    QVERIFY(QDir(m_session->catalogue()).mkpath("3sub/inner.kq4"));
+    QVERIFY(QDir(m_session->catalogue()).mkdir("4folder.kq4"));
+    std::vector<Globali::Row> tall(3, row(0, 300, 150, 150, 150, 0));
+    writeFile(m_session->entry("5beta.kq4"), document(tall));
+    writeFile(m_session->entry("6gamma.kq4"), document({row(0, 10, 14, 14, 14, 0)}));
+    m_session->openDocument(rowsOfHeight(1, 90));
+    const Picture before = fintexture().backdrop();
+
+    start().esegui_cat();
+    Browser &w = browser();
+
+    QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 3));
+    QCOMPARE(modbrowser::qbrow, 3);
+    QCOMPARE(modbrowser::qitem[1], 2);
+    QCOMPARE(modbrowser::qitem[2], 5);
+    QCOMPARE(modbrowser::qitem[3], 6);
+    QCOMPARE(w.iwell[1]->image()->size(), QSize(86, 21));
+    QCOMPARE(w.iwell[2]->image()->size(), QSize(30, 60));
+    QCOMPARE(w.iwell[3]->image()->size(), QSize(84, 20));
+    QCOMPARE(filledWells(), 3);
+    QVERIFY(!w.but_bro[0]->isEnabled());
+    QVERIFY(!w.but_bro[1]->isEnabled());
+    QVERIFY(!w.but_app->isEnabled());
+    QVERIFY(!w.but_rem->isEnabled());
+
+    // The document is the last entry; neither the name nor the texture
+    // window changed.
+    QCOMPARE(Globali::dati.at(0)[1], 10);
+    QCOMPARE(Globali::nometexture, QStringLiteral("user"));
+    QCOMPARE(fintexture().backdrop().get(), before.get());
+}
+
+void TestCatalogue::paging_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+
+    QTest::newRow("empty folder") << 0 << "" << 1 << 0 << false << false;
+    QTest::newRow("three") << 3 << "" << 1 << 3 << false << false;
+    QTest::newRow("exactly eight") << 8 << "" << 1 << 8 << false << false;
+    QTest::newRow("nine") << 9 << "" << 1 << 8 << false << true;
+    QTest::newRow("nine, next") << 9 << ">" << 9 << 1 << true << false;
+    QTest::newRow("nine, next, previous") << 9 << "><" << 1 << 8 << false << true;
+    QTest::newRow("seventeen, next") << 17 << ">" << 9 << 8 << true << true;
+    QTest::newRow("seventeen, next twice") << 17 << ">>" << 17 << 1 << true << false;
+    QTest::newRow("seventeen, there and back") << 17 << ">><<" << 1 << 8 << false << true;
+    QTest::newRow("seventeen, past the end") << 17 << ">>>" << 17 << 1 << true << false;
+}
+
+void TestCatalogue::paging()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, presses);
+    QFETCH(int, first);
+    QFETCH(int, filled);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+    m_session->addEntries(entries);
+    start().esegui_cat();
+    Browser &w = browser();
+
+    // A press on a disabled button does nothing.
+    for (const QChar press : presses)
+        click(w.but_bro[press == QLatin1Char('<') ? 0 : 1]);
+
+    QCOMPARE(modbrowser::qpoint, first);
+    QCOMPARE(filledWells(), filled);
+    for (int j = 1; j <= filled; ++j)
+        QCOMPARE(w.iwell[j]->image().get(), modbrowser::miniatura.at(size_t(first + j - 1)).get());
+    QCOMPARE(w.but_bro[0]->isEnabled(), previous);
+    QCOMPARE(w.but_bro[1]->isEnabled(), next);
+
+    // Well 1 opens the entry it shows.
+    click(w.iwell[1]);
+    if (entries > 0)
+        QCOMPARE(Globali::nometexture, QStringLiteral("e%1").arg(first, 2, 10, QLatin1Char('0')));
+    else
+        QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QCOMPARE(w.but_app->isEnabled(), entries > 0);
+}
+
+void TestCatalogue::wellClick_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<int>("well");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("English, last filled well") << 1 << 4 << true;
+    QTest::newRow("Italian, last filled well") << 2 << 4 << true;
+    QTest::newRow("English, first empty well") << 1 << 5 << false;
+    QTest::newRow("Italian, last well") << 2 << 8 << false;
+}
+
+void TestCatalogue::wellClick()
+{
+    QFETCH(int, lingua);
+    QFETCH(int, well);
+    QFETCH(bool, opens);
+    Globali::lingua = lingua;
+    m_session->addEntries(4);
+    start().esegui_cat();
+    Browser &w = browser();
+    const QString startHelp = w.sthelp->text();
+    QVERIFY(!fintexture().isVisible());
+
+    click(w.iwell[well]);
+
+    if (!opens) {
+        QCOMPARE(modbrowser::qelimina, 0);
+        QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+        QVERIFY(!w.but_app->isEnabled());
+        QVERIFY(!w.but_rem->isEnabled());
+        QCOMPARE(w.sthelp->text(), startHelp);
+        QVERIFY(!fintexture().isVisible());
+        return;
+    }
+    QCOMPARE(modbrowser::qelimina, 4);
+    QCOMPARE(Globali::nometexture, QStringLiteral("e04"));
+    QCOMPARE(Globali::dati.at(0)[1], 104);
+    QCOMPARE(start().ListBox1->count(), 1);
+    QVERIFY(fintexture().isVisible());
+    QVERIFY(fintexture().windowTitle().startsWith(QStringLiteral("e04")));
+    QVERIFY(w.but_app->isEnabled());
+    QVERIFY(w.but_rem->isEnabled());
+    QCOMPARE(w.sthelp->text(), lingua == 1 ? kEditHelp : kEditHelpItalian);
+    QVERIFY(!Globali::controllo);
+}
+
+void TestCatalogue::folderButton_data()
+{
+    QTest::addColumn<QString>("answer"); // none, a folder, or a plain file
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("another folder") << "other" << true;
+    QTest::newRow("a plain file") << "plain.txt" << false;
+}
+
+void TestCatalogue::folderButton()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, changes);
+    m_session->addEntries(9);
+    QDir(m_session->services.appFolder()).mkdir("other");
+    writeFile(m_session->services.path("other/x.kq4"), rowsOfHeight(1, 55));
+    writeFile(m_session->services.path("other/y.kq4"), rowsOfHeight(1, 56));
+    writeFile(m_session->services.path("plain.txt"), "text");
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.but_bro[1]);
+    click(w.iwell[1]);
+    QVERIFY(w.but_rem->isEnabled());
+    // Changed since the last rescan; only a rescan shows it.
+    m_session->addEntries(10);
+
+    if (!answer.isEmpty())
+        m_session->services.folders.push_back(m_session->services.path(answer));
+    click(w.but_fol);
+
+    const QString folder = changes ? m_session->services.path(answer) : m_session->catalogue();
+    QCOMPARE(modbrowser::cartpa, QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(modbrowser::cartella.absolutePath(), modbrowser::cartpa);
+    // The status line is set only when a folder was chosen.
+    QCOMPARE(w.testo_folder->text(), statusLine(folder, changes ? 2 : 9));
+    QCOMPARE(modbrowser::qbrow, changes ? 2 : 10);
+    QCOMPARE(modbrowser::qpoint, 1);
+    QCOMPARE(modbrowser::qelimina, 0);
+    QVERIFY(!w.but_app->isEnabled());
+    QVERIFY(!w.but_rem->isEnabled());
+    QVERIFY(!w.but_bro[0]->isEnabled());
+    QCOMPARE(w.but_bro[1]->isEnabled(), !changes);
+    QCOMPARE(filledWells(), changes ? 2 : 8);
+}
+
+void TestCatalogue::deleteRemovesTheClickedEntry()
+{
+    m_session->addEntries(3);
+    writeFile(m_session->entry("notes.txt"), "keep");
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[2]);
+    click(w.but_rem);
+
+    QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e03.kq4", "notes.txt"}));
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!fintexture().isVisible());
+    QCOMPARE(modbrowser::qbrow, 2);
+    QCOMPARE(modbrowser::qelimina, 0);
+    QVERIFY(!w.but_app->isEnabled());
+    QVERIFY(!w.but_rem->isEnabled());
+    QCOMPARE(filledWells(), 2);
+    QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 2));
+    // The rescan left the last entry in memory.
+    QCOMPARE(Globali::dati.at(0)[1], 103);
+}
+
+void TestCatalogue::folderChangedFromOutside()
+{
+    writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
+    writeFile(m_session->entry("c.kq4"), rowsOfHeight(1, 63));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[2]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("c"));
+
+    // Position 2 now holds another file: it is neither opened nor deleted.
+    writeFile(m_session->entry("b.txt"), "not a texture");
+    click(w.but_rem);
+    QVERIFY(QFile::exists(m_session->entry("b.txt")));
+    QVERIFY(QFile::exists(m_session->entry("c.kq4")));
+    QCOMPARE(modbrowser::qbrow, 2);
+
+    // The rescan that followed found c at position 3; now that position is
+    // first gone, then held by another texture document.
+    QCOMPARE(modbrowser::qitem[2], 3);
+    QVERIFY(QFile::remove(m_session->entry("b.txt")));
+    click(w.iwell[2]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!w.but_rem->isEnabled());
+
+    writeFile(m_session->entry("b1.kq4"), rowsOfHeight(1, 62));
+    writeFile(m_session->entry("b2.kq4"), rowsOfHeight(1, 62));
+    click(w.iwell[2]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!w.but_rem->isEnabled());
+    QCOMPARE(modbrowser::qelimina, 0);
+}
+
+void TestCatalogue::damagedEntry_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("empty file") << QByteArray() << 1;
+    QTest::newRow("huge count") << QByteArray("99999999999\r") << 0;
+    QTest::newRow("count at the reader's limit") << QByteArray("9999\r") << 10000;
+    QTest::newRow("negative count") << QByteArray("-7\r") << 0;
+    QTest::newRow("no rows") << QByteArray("-1\r") << 0;
+    static const char binary[] = "\x00\xff\x13\r\n\x7f garbage\r\x00";
+    QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << 1;
+    QTest::newRow("one endless line") << QByteArray(1 << 20, '7') << 0;
+    QTest::newRow("all sizes zero") << document({row(0, 0, 0, 0, 0, 0), row(0, 0, 0, 0, 0, 0)}) << 2;
+    QTest::newRow("narrow tiles, no border")
+        << document({row(0, 100, 10000, 1, 1, 0), row(0, 100, 1, 1, 1, 99)}) << 2;
+    QTest::newRow("largest fields")
+        << document({row(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX), row(-5, INT_MIN, -1, 0, 3, -99)})
+        << 2;
+}
+
+void TestCatalogue::damagedEntry()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, rows);
+    writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
+    writeFile(m_session->entry("b.kq4"), content);
+    writeFile(m_session->entry("c.kq4"), rowsOfHeight(2, 63));
+
+    start().esegui_cat();
+    Browser &w = browser();
+
+    // Listed in its place, so the positions and the paging stand.
+    QCOMPARE(modbrowser::qbrow, 3);
+    QCOMPARE(modbrowser::qitem[3], 3);
+    QVERIFY(w.iwell[1]->image());
+    QVERIFY(w.iwell[3]->image());
+    QCOMPARE(w.iwell[2]->image().get(), modbrowser::miniatura[2].get());
+    QCOMPARE(start().ListBox1->count(), 2);
+
+    // A click still opens it.
+    click(w.iwell[2]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("b"));
+    QCOMPARE(start().ListBox1->count(), rows);
+    QVERIFY(w.but_rem->isEnabled());
+}
+
+void TestCatalogue::listingFollowsTheFolderItems()
+{
+    const QString folder = m_session->catalogue();
+    for (const char *name : {"b.kq4", "B.kq4", "a b.kq4", ".hidden.kq4", "10.kq4", "9.kq4", "\xc3\xa8.kq4",
+                             "z.txt", "_x.KQ4"})
+        writeFile(folder + "/" + QString::fromUtf8(name), "0\r");
+    QVERIFY(QDir(folder).mkdir("m.kq4"));
+    QVERIFY(QDir(folder).mkdir("sub"));
+
+    const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(folder);
+    QVERIFY(item);
+    const std::vector<platform::FolderItem> items = modbrowser::folderItems(*item);
+    QCOMPARE(int(items.size()), item->count());
+    QCOMPARE(item->count(), 11);
+    for (int position = 1; position <= item->count(); ++position)
+        QCOMPARE(items[size_t(position - 1)].absolutePath(), item->item(position)->absolutePath());
+    QVERIFY(modbrowser::folderItems(item->child("z.txt")).empty());
+}
+
+void TestCatalogue::largeFolder()
+{
+    // Thousands of other files around a few entries: each item is looked at
+    // once, so this is quick; listing the folder again for every position
+    // would take minutes.
+    for (int i = 0; i < 6000; ++i)
+        writeFile(m_session->entry(QStringLiteral("n%1.txt").arg(i, 4, 10, QLatin1Char('0'))), QByteArray());
+    m_session->addEntries(12);
+    m_session->openDocument(rowsOfHeight(1, 90));
+
+    QElapsedTimer timer;
+    timer.start();
+    start().esegui_cat();
+    click(browser().but_fol);
+    click(browser().but_bro[1]);
+    const qint64 elapsed = timer.elapsed();
+
+    QCOMPARE(modbrowser::qbrow, 12);
+    QCOMPARE(modbrowser::qpoint, 9);
+    QCOMPARE(browser().testo_folder->text(), statusLine(m_session->catalogue(), 12));
+    QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"

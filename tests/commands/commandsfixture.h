@@ -1,0 +1,148 @@
+#pragma once
+
+#include "catalogue/modbrowser.h"
+#include "core/documentfile.h"
+#include "core/filetypes.h"
+#include "core/globali.h"
+#include "editor/fintexture.h"
+#include "editor/listbox.h"
+#include "editor/start.h"
+#include "fakeservices.h"
+#include "shell/app.h"
+#include "shell/menubar.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QStringList>
+#include <memory>
+
+// The application as the menu commands meet it: the real application object
+// with its bindings, the real windows, and a scripted desktop whose
+// application folder is a temporary folder. Each test starts from the Open
+// event with an empty document in control mode.
+class CommandsFixture {
+public:
+    static void initialiseOnce()
+    {
+        Globali::initialise();
+        modbrowser::initialise();
+        FileTypes::_Initialize();
+    }
+
+    void setUp()
+    {
+        app = std::make_unique<App>();
+        app->_ApplicationAddMenuHandlers();
+        app->_MakeDefaultView();
+        app->Event_Open();
+        Globali::nuovonuovo();
+        Globali::ruotato = false;
+        start().show();
+    }
+
+    void tearDown()
+    {
+        app.reset();
+        Globali::ruotato = false;
+        Globali::controllo = true;
+        services.openPaths.clear();
+        services.savePaths.clear();
+        services.openTypes.clear();
+        services.saveRequests.clear();
+        services.messages.clear();
+        services.exported.clear();
+        services.beeps = 0;
+        for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
+            QFile::remove(appFile(name));
+    }
+
+    QString appFile(const QString &name) const { return services.path(name); }
+
+    // Runs the enabling as the framework does when the item's menu is about
+    // to be shown, then chooses the item; false when it is not enabled.
+    static bool choose(const char *name)
+    {
+        QAction *action = item(name);
+        if (!action)
+            return false;
+        for (QMenu *menu : MenuBar1::get().menus()) {
+            if (menu->actions().contains(action))
+                emit menu->aboutToShow();
+        }
+        if (!action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+
+    static QAction *item(const char *name) { return MenuBar1::get().item(QString::fromLatin1(name)); }
+
+    // Writes the document into the application's folder and opens it through
+    // File > Open; false when the command was not available.
+    bool openThroughMenu(const QString &fileName, const QByteArray &bytes)
+    {
+        if (!writeFile(appFile(fileName), bytes))
+            return false;
+        services.openPaths.push_back(appFile(fileName));
+        return choose("FileOpen");
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArrayLiteral("(missing)");
+        return file.readAll();
+    }
+
+    static QStringList rowLines()
+    {
+        QStringList lines;
+        for (int i = 0; i < Globali::rowList().count(); ++i)
+            lines << Globali::rowList().lineText(i);
+        return lines;
+    }
+
+    // The texture window's title for the current name at 100 %.
+    static QString title(const QString &name, int width, int height)
+    {
+        return name + QStringLiteral("  (100%) - ") + QString::number(width) + QLatin1Char('x')
+               + QString::number(height) + QStringLiteral(" pixels");
+    }
+
+    FakeServices services;
+    std::unique_ptr<App> app;
+};
+
+// A texture document without border whose rows are `heights` high and whose
+// tiles are 48 pixels wide, so it renders at 144 by the sum of the heights.
+// Every row has its own colours and tile shapes, and row 0's first tile shows
+// built-in texture 5.
+inline QByteArray textureDocument(const QList<int> &heights)
+{
+    std::vector<Globali::Row> rows;
+    std::vector<Globali::RowRefs> refs;
+    for (qsizetype i = 0; i < heights.size(); ++i) {
+        Globali::Row row = Globali::newRowFields();
+        row[0] = 0;
+        row[1] = heights.at(i);
+        row[2] = row[3] = row[4] = 48;
+        const int shade = int(200 - 40 * i);
+        for (int field : {12, 16, 20})
+            row[size_t(field)] = shade;
+        row[22] = 1;
+        row[23] = 25;
+        rows.push_back(row);
+        refs.push_back(Globali::RowRefs{});
+    }
+    if (!refs.empty())
+        refs[0][2] = Globali::kBuiltinPrefix + QStringLiteral("5");
+    return DocumentFile::write(rows, refs, int(rows.size()) - 1);
+}

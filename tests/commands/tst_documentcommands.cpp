@@ -1,0 +1,320 @@
+#include "commandsfixture.h"
+
+#include "core/renderer.h"
+#include "core/undo.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+const QList<int> kThreeRows = {50, 60, 70};
+
+} // namespace
+
+// The commands of the File and Edit menus that load, store, replace, export
+// and restore the document, chosen through their menu items.
+class TestDocumentCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CommandsFixture::initialiseOnce(); }
+    void init() { m.setUp(); }
+    void cleanup() { m.tearDown(); }
+
+    void openThenSave_data();
+    void openThenSave();
+    void cancelledDialogsChangeNothing_data();
+    void cancelledDialogsChangeNothing();
+    void saveReplacesAnExistingFile();
+    void failedSave_data();
+    void failedSave();
+    void newDropsTheDocument();
+    void exportTexture_data();
+    void exportTexture();
+    void undoRestoresTheSnapshot_data();
+    void undoRestoresTheSnapshot();
+    void undoAfterOpenGivesBackTheEarlierDocument();
+    void undoWithoutItsFileKeepsTheDocument();
+
+private:
+    CommandsFixture m;
+};
+
+void TestDocumentCommands::openThenSave_data()
+{
+    QTest::addColumn<QString>("openFile");
+    QTest::addColumn<QString>("openedName");
+    QTest::addColumn<QString>("saveFile");
+    QTest::addColumn<QString>("savedName");
+    QTest::newRow("plain names") << "Bricks.kq4"
+                                 << "Bricks"
+                                 << "Copy.kq4"
+                                 << "Copy";
+    QTest::newRow("blanks and dots") << "muro di mattoni.v2.kq4"
+                                     << "muro di mattoni.v2"
+                                     << "pavimento.old.kq4"
+                                     << "pavimento.old";
+    QTest::newRow("other extensions") << "floor.txt"
+                                      << "floor"
+                                      << "floor-2.doc"
+                                      << "floor-2";
+}
+
+void TestDocumentCommands::openThenSave()
+{
+    QFETCH(QString, openFile);
+    QFETCH(QString, openedName);
+    QFETCH(QString, saveFile);
+    QFETCH(QString, savedName);
+
+    // Open and Save leave the undo flags alone.
+    Globali::undoactive = true;
+    Globali::lastlist = 1;
+    const QByteArray original = textureDocument({30, 40});
+    QVERIFY(m.openThroughMenu(openFile, original));
+    QCOMPARE(m.services.openTypes, QStringList{"zellaro/texture"});
+    QCOMPARE(Globali::nometexture, openedName);
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"30 pixels/mm.", "40 pixels/mm."}));
+    QCOMPARE(Globali::rowList().selectedIndex(), -1);
+    QVERIFY(fintexture().isVisible());
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title(openedName, 144, 70));
+    QVERIFY(Globali::disegno);
+    QCOMPARE(Globali::disegno->size(), QSize(144, 70));
+
+    m.services.savePaths.push_back(m.appFile(saveFile));
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + openedName + ".kq4"});
+    QCOMPARE(CommandsFixture::fileBytes(m.appFile(saveFile)), original);
+    QCOMPARE(Globali::nometexture, savedName);
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title(savedName, 144, 70));
+    QVERIFY(Globali::undoactive);
+    QCOMPARE(Globali::lastlist, 1);
+    QVERIFY(m.services.messages.isEmpty());
+}
+
+void TestDocumentCommands::cancelledDialogsChangeNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("open") << "FileOpen";
+    QTest::newRow("save") << "FileSave";
+}
+
+void TestDocumentCommands::cancelledDialogsChangeNothing()
+{
+    QFETCH(QString, command);
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    start().ListBox1->setSelectedIndex(1);
+    const Picture rendered = Globali::disegno;
+    const std::vector<Globali::Row> rows = Globali::dati;
+    const QStringList files = QDir(m.services.folder.path()).entryList(QDir::Files);
+
+    // No answer queued: the dialog is cancelled.
+    QVERIFY(CommandsFixture::choose(command.toLatin1().constData()));
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"50 pixels/mm.", "60 pixels/mm.", "70 pixels/mm."}));
+    QCOMPARE(Globali::rowList().selectedIndex(), 1);
+    QVERIFY(Globali::dati == rows);
+    QCOMPARE(Globali::disegno.get(), rendered.get());
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 180));
+    QCOMPARE(QDir(m.services.folder.path()).entryList(QDir::Files), files);
+    QVERIFY(m.services.messages.isEmpty());
+}
+
+void TestDocumentCommands::saveReplacesAnExistingFile()
+{
+    // The earlier file is longer than the new one: nothing of it may remain.
+    const QString target = m.appFile(QStringLiteral("Wall.kq4"));
+    QVERIFY(CommandsFixture::writeFile(target, textureDocument({10, 20, 30, 40, 50})));
+    const QByteArray current = textureDocument({45});
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), current));
+
+    m.services.savePaths.push_back(target);
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(CommandsFixture::fileBytes(target), current);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Wall", 144, 45));
+}
+
+void TestDocumentCommands::failedSave_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing folder, English") << 1 << false << "The texture could not be saved.";
+    QTest::newRow("missing folder, Italian") << 2 << false << "Impossibile registrare la texture.";
+    // A name at the file system's limit leaves no room for the temporary file
+    // the writer renames over it, so that write fails with the file in place.
+    QTest::newRow("existing file, Italian") << 0 << true << "Impossibile registrare la texture.";
+}
+
+void TestDocumentCommands::failedSave()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, existing);
+    QFETCH(QString, message);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument({45})));
+    Globali::lingua = lingua;
+    QString target;
+    QByteArray before = QByteArrayLiteral("(missing)");
+    if (existing) {
+        target = m.appFile(QString(251, QLatin1Char('w')) + QStringLiteral(".kq4"));
+        before = textureDocument({10, 20});
+        QVERIFY(CommandsFixture::writeFile(target, before));
+    } else {
+        target = m.appFile(QStringLiteral("no such folder/Wall.kq4"));
+    }
+
+    m.services.savePaths.push_back(target);
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.messages, QStringList{message});
+    QCOMPARE(CommandsFixture::fileBytes(target), before);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 45));
+}
+
+void TestDocumentCommands::newDropsTheDocument()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    QVERIFY(CommandsFixture::choose("TextureRotate"));
+    QVERIFY(CommandsFixture::choose("TextureZoomout"));
+    start().ListBox1->setSelectedIndex(2);
+    QVERIFY(CommandsFixture::choose("TextureDuplicateRow"));
+    QVERIFY(Globali::undoactive);
+    QCOMPARE(Globali::lastlist, 2);
+
+    QVERIFY(CommandsFixture::choose("FileNew"));
+    QCOMPARE(Globali::rowList().count(), 0);
+    QCOMPARE(Globali::qdati, 0);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!Globali::disegno);
+    QVERIFY(!fintexture().isVisible());
+    QCOMPARE(Globali::zoom, 1);
+    QVERIFY(!Globali::undoactive);
+    QCOMPARE(Globali::lastlist, 0);
+    QVERIFY(Globali::undosi);
+    QVERIFY(Globali::controllo);
+    // The view stays rotated, and the snapshot file is only marked unused.
+    QVERIFY(Globali::ruotato);
+    QVERIFY(QFile::exists(m.appFile(QString::fromLatin1(Globali::kUndoFile))));
+
+    for (const char *name : {"FileSave", "FileImportfolder", "EditUndo", "TextureRotate", "TextureZoombest"})
+        QVERIFY2(!CommandsFixture::choose(name), name);
+    QVERIFY(CommandsFixture::choose("TextureAddRow"));
+    QCOMPARE(Globali::dati.at(0), Globali::newRowFields());
+}
+
+void TestDocumentCommands::exportTexture_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QSize>("exported");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("rendered") << textureDocument({30, 40}) << QSize(144, 70) << 0;
+    // One row of zeros: listed, but nothing to draw.
+    QTest::newRow("nothing rendered") << QByteArray("0\r") << QSize() << 1;
+}
+
+void TestDocumentCommands::exportTexture()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QSize, exported);
+    QFETCH(int, beeps);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), document));
+    QVERIFY(CommandsFixture::choose("FileImportfolder"));
+    QCOMPARE(m.services.beeps, beeps);
+    if (exported.isEmpty()) {
+        QVERIFY(m.services.exported.isEmpty());
+        return;
+    }
+    QCOMPARE(m.services.exported.size(), 1);
+    QVERIFY(Globali::disegno);
+    QCOMPARE(m.services.exported.first().size(), exported);
+    QCOMPARE(m.services.exported.first(), *Globali::disegno);
+}
+
+void TestDocumentCommands::undoRestoresTheSnapshot_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("edited");
+    QTest::newRow("duplicate row 2") << 2 << "TextureDuplicateRow"
+                                     << QStringList{"50 pixels/mm.", "60 pixels/mm.", "70 pixels/mm.",
+                                                    "70 pixels/mm."};
+    QTest::newRow("delete row 0") << 0 << "TextureDeleteRow"
+                                  << QStringList{"60 pixels/mm.", "70 pixels/mm."};
+    QTest::newRow("add with none selected") << -1 << "TextureAddRow"
+                                            << QStringList{"200 pixels/mm.", "50 pixels/mm.", "60 pixels/mm.",
+                                                           "70 pixels/mm."};
+}
+
+void TestDocumentCommands::undoRestoresTheSnapshot()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, edited);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    const std::vector<Globali::Row> rows = Globali::dati;
+    const std::vector<Globali::RowRefs> refs = Globali::fmappa;
+    QVERIFY(!CommandsFixture::choose("EditUndo"));
+
+    start().ListBox1->setSelectedIndex(selected);
+    QVERIFY(CommandsFixture::choose(edit.toLatin1().constData()));
+    QCOMPARE(CommandsFixture::rowLines(), edited);
+    // Saving under a new name after the edit: Undo keeps that name.
+    m.services.savePaths.push_back(m.appFile(QStringLiteral("Renamed.kq4")));
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    // Whatever is selected now, Undo selects the row of the snapshot again.
+    start().ListBox1->setSelectedIndex(0);
+    const Picture before = Globali::disegno;
+
+    QVERIFY(CommandsFixture::choose("EditUndo"));
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"50 pixels/mm.", "60 pixels/mm.", "70 pixels/mm."}));
+    QVERIFY(Globali::dati == rows);
+    QVERIFY(Globali::fmappa == refs);
+    QCOMPARE(Globali::mappa.at(0)[2].get(), Globali::texture[5].get());
+    QCOMPARE(Globali::rowList().selectedIndex(), selected);
+    if (selected >= 0)
+        QCOMPARE(Globali::puntatore, selected);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Renamed"));
+    QVERIFY(Globali::disegno && Globali::disegno != before);
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Renamed", 144, 180));
+    QVERIFY(!Globali::undoactive);
+    // The menus were refreshed at once: Undo is off before any menu is shown.
+    QVERIFY(!CommandsFixture::item("EditUndo")->isEnabled());
+}
+
+void TestDocumentCommands::undoAfterOpenGivesBackTheEarlierDocument()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    start().ListBox1->setSelectedIndex(1);
+    QVERIFY(CommandsFixture::choose("TextureDeleteRow"));
+    QVERIFY(m.openThroughMenu(QStringLiteral("Wall.kq4"), textureDocument({45})));
+
+    QVERIFY(CommandsFixture::choose("EditUndo"));
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"50 pixels/mm.", "60 pixels/mm.", "70 pixels/mm."}));
+    QCOMPARE(Globali::rowList().selectedIndex(), 1);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Wall", 144, 180));
+}
+
+void TestDocumentCommands::undoWithoutItsFileKeepsTheDocument()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    start().ListBox1->setSelectedIndex(1);
+    QVERIFY(CommandsFixture::choose("TextureDeleteRow"));
+    QVERIFY(QFile::remove(m.appFile(QString::fromLatin1(Globali::kUndoFile))));
+    const Picture rendered = Globali::disegno;
+
+    QVERIFY(CommandsFixture::choose("EditUndo"));
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"50 pixels/mm.", "70 pixels/mm."}));
+    QCOMPARE(Globali::disegno.get(), rendered.get());
+    QVERIFY(fintexture().isVisible());
+    QVERIFY(!Globali::undoactive);
+    QVERIFY(!CommandsFixture::item("EditUndo")->isEnabled());
+}
+
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_documentcommands.moc"
