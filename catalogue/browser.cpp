@@ -56,17 +56,11 @@ Browser::Browser()
     setAttribute(Qt::WA_DeleteOnClose);
     MenuBar1::get().attachTo(this);
 
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::Floating;
-    design.title = QStringLiteral("Browser");
-    design.size = QSize(220, 555);
-    design.closeButton = false;
-    design.minimiseButton = true;
-    design.maximiseButton = false;
-    design.resizable = false;
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    platform::applyDesign(this, design);
+    platform::applyDesign(this, {.frame = platform::FrameKind::Floating,
+                                 .title = QStringLiteral("Browser"),
+                                 .size = QSize(220, 555)});
 
     createControls(client);
 }

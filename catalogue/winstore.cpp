@@ -54,17 +54,14 @@ Winstore::Winstore()
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::MovableModal;
-    design.title = QStringLiteral("Save current..");
-    design.size = QSize(300, 80);
-    design.closeButton = true;
-    design.minimiseButton = true;
-    design.maximiseButton = true;
-    design.resizable = true;
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    platform::applyDesign(this, design);
+    platform::applyDesign(this, {.frame = platform::FrameKind::MovableModal,
+                                 .title = QStringLiteral("Save current.."),
+                                 .size = QSize(300, 80),
+                                 .closeButton = true,
+                                 .maximiseButton = true,
+                                 .resizable = true});
 
     createControls(client);
 }

@@ -185,17 +185,12 @@ Finmappe::Finmappe()
     setAttribute(Qt::WA_DeleteOnClose);
     MenuBar1::get().attachTo(this);
 
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::MovableModal;
-    design.title = QStringLiteral("Texture");
-    design.size = QSize(395, 330);
-    design.closeButton = true;
-    design.minimiseButton = true;
-    design.maximiseButton = false;
-    design.resizable = false;
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    platform::applyDesign(this, design);
+    platform::applyDesign(this, {.frame = platform::FrameKind::MovableModal,
+                                 .title = QStringLiteral("Texture"),
+                                 .size = QSize(395, 330),
+                                 .closeButton = true});
 
     for (int n = 0; n < kButtons; ++n) {
         BevelBut[n] = new BevelButton(client);

@@ -35,18 +35,12 @@ Fintexture::Fintexture()
     MenuBar1::get().attachTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(new BackdropArea(this));
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::Document;
-    design.title = QStringLiteral("Texture");
     // Before the first rendering the window takes its minimum size rather
     // than the 1 by 1 of its design.
-    design.size = QSize(64, 64);
-    design.closeButton = false;
-    design.minimiseButton = true;
-    design.maximiseButton = false;
-    design.resizable = false;
-    platform::applyDesign(this, design);
-    m_clientSize = design.size;
+    platform::applyDesign(this, {.frame = platform::FrameKind::Document,
+                                 .title = QStringLiteral("Texture"),
+                                 .size = QSize(64, 64)});
+    m_clientSize = QSize(64, 64);
 }
 
 void Fintexture::closeEvent(QCloseEvent *event)

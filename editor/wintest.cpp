@@ -42,15 +42,9 @@ Wintest::Wintest()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(new TilingArea(this));
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::ModalFullScreen;
-    design.title = QStringLiteral("Untitled");
-    design.size = QSize(300, 300);
-    design.closeButton = false;
-    design.minimiseButton = true;
-    design.maximiseButton = false;
-    design.resizable = false;
-    platform::applyDesign(this, design);
+    platform::applyDesign(this, {.frame = platform::FrameKind::ModalFullScreen,
+                                 .title = QStringLiteral("Untitled"),
+                                 .size = QSize(300, 300)});
 }
 
 void Wintest::opening()

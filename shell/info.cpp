@@ -36,21 +36,15 @@ Info::Info()
     setAttribute(Qt::WA_DeleteOnClose);
     MenuBar1::get().attachTo(this);
 
-    platform::WindowDesign design;
-    design.frame = platform::FrameKind::MovableModal;
-    design.title = QStringLiteral("Zellaro info");
-    design.size = QSize(kWidth, kHeight);
-    design.closeButton = false;
-    design.minimiseButton = true;
-    design.maximiseButton = false;
-    design.resizable = false;
     auto *client = new QWidget(this);
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, QColor(255, 200, 236));
     client->setPalette(palette);
     client->setAutoFillBackground(true);
     setCentralWidget(client);
-    platform::applyDesign(this, design);
+    platform::applyDesign(this, {.frame = platform::FrameKind::MovableModal,
+                                 .title = QStringLiteral("Zellaro info"),
+                                 .size = QSize(kWidth, kHeight)});
 
     PushButton1 = new PushButton(client);
     PushButton1->setGeometry(81, 124, 100, 20);
