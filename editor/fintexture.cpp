@@ -1,40 +1,19 @@
 #include "editor/fintexture.h"
 
+#include "editor/controls.h"
 #include "platform/window.h"
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
-#include <QPainter>
-#include <QWidget>
 
-namespace {
-
-// The client area: the backdrop at its own size from the top-left corner.
-class BackdropArea : public QWidget {
-public:
-    explicit BackdropArea(const Fintexture *window) : m_window(window) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Picture &picture = m_window->backdrop();
-        if (!picture)
-            return;
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), *picture);
-    }
-
-private:
-    const Fintexture *m_window;
-};
-
-} // namespace
 
 Fintexture::Fintexture()
 {
     MenuBar1::get().attachTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setCentralWidget(new BackdropArea(this));
+    // The client area shows the backdrop at its own size from the top-left.
+    m_area = new controls::Canvas(this);
+    setCentralWidget(m_area);
     // Before the first rendering the window takes its minimum size rather
     // than the 1 by 1 of its design.
     platform::applyDesign(this, {.frame = platform::FrameKind::Document,
@@ -86,10 +65,14 @@ void Fintexture::setViewHeight(int height)
     platform::setClientSize(this, m_clientSize.width(), m_clientSize.height());
 }
 
+Picture Fintexture::backdrop() const
+{
+    return m_area->backdrop();
+}
+
 void Fintexture::setViewBackdrop(const Picture &picture)
 {
-    m_backdrop = picture;
-    centralWidget()->update();
+    m_area->setBackdrop(picture);
 }
 
 platform::SingleInstance<Fintexture> &fintextureInstance()

@@ -6,6 +6,10 @@
 
 #include <QMainWindow>
 
+namespace controls {
+class Canvas;
+}
+
 // The texture display window: a plain document window whose client area is
 // exactly the rendered picture, shown 1:1 as its backdrop. It has no controls
 // and no handlers of its own; the renderer drives it through TextureView
@@ -27,7 +31,7 @@ public:
     void setViewHeight(int height) override;
     void setViewBackdrop(const Picture &picture) override;
 
-    const Picture &backdrop() const { return m_backdrop; }
+    Picture backdrop() const;
     // The client area's size, below the menu bar.
     QSize clientSize() const { return m_clientSize; }
 
@@ -35,7 +39,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Picture m_backdrop;
+    controls::Canvas *m_area = nullptr;
     QSize m_clientSize;
 };
 

@@ -1,50 +1,30 @@
 #include "editor/wintest.h"
 
 #include "core/globali.h"
+#include "editor/controls.h"
 #include "platform/services.h"
 #include "platform/window.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
-namespace {
-
-// The client area: the tiling picture at its own size, and the click that
-// ends the test.
-class TilingArea : public QWidget {
-public:
-    explicit TilingArea(Wintest *window) : QWidget(window), m_window(window) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Picture &picture = m_window->backdrop();
-        if (!picture)
-            return;
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), *picture);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        const QPoint at = event->position().toPoint();
-        m_window->Event_MouseDown(at.x(), at.y());
-    }
-
-private:
-    Wintest *m_window;
-};
-
-} // namespace
 
 Wintest::Wintest()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setCentralWidget(new TilingArea(this));
+    // The client area shows the tiling picture at its own size; a click
+    // anywhere ends the test.
+    m_area = new controls::Canvas(this);
+    setCentralWidget(m_area);
+    connect(m_area, &controls::Canvas::mouseDown, this, &Wintest::Event_MouseDown);
     platform::applyDesign(this, {.frame = platform::FrameKind::ModalFullScreen,
                                  .title = QStringLiteral("Untitled"),
                                  .size = QSize(300, 300)});
+}
+
+Picture Wintest::backdrop() const
+{
+    return m_area->backdrop();
 }
 
 void Wintest::opening()
@@ -59,11 +39,11 @@ void Wintest::Event_Open()
     const QSize screen = platform::services().screenSize();
     platform::setClientSize(this, screen.width(), screen.height());
 
-    m_backdrop = platform::newPicture(width(), height());
+    const Picture tiling = platform::newPicture(width(), height());
     // Without a rendered picture the window shows the new picture as made.
-    if (m_backdrop && Globali::disegno)
-        tile(*m_backdrop, *Globali::disegno);
-    centralWidget()->update();
+    if (tiling && Globali::disegno)
+        tile(*tiling, *Globali::disegno);
+    m_area->setBackdrop(tiling);
 }
 
 bool Wintest::Event_MouseDown(int, int)

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QMainWindow>
 
+namespace controls {
+class Canvas;
+}
+
 // The tiling test: a frameless modal window over the whole main screen,
 // covered with copies of the rendered texture laid from the top-left corner,
 // so the user sees how it repeats. It owns the one tiling picture, made when
@@ -20,7 +24,7 @@ public:
     void Event_Open();
     bool Event_MouseDown(int x, int y);
 
-    const Picture &backdrop() const { return m_backdrop; }
+    Picture backdrop() const;
 
     // Where the copies start along one side: from 0 in steps of the picture's
     // extent while not past the window's extent, both ends included, so an
@@ -32,7 +36,7 @@ public:
     static void tile(QImage &target, const QImage &picture);
 
 private:
-    Picture m_backdrop;
+    controls::Canvas *m_area = nullptr;
 };
 
 // The single instance, created on first use.

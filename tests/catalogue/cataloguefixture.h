@@ -6,6 +6,7 @@
 #include "core/builtinpictures.h"
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "rowfields.h"
 #include "core/renderer.h"
 #include "editor/fintexture.h"
 #include "editor/listbox.h"
@@ -26,18 +27,6 @@
 // window, a scripted desktop whose application folder is a fresh temporary
 // folder, and an empty catalogue folder "cat" inside it.
 namespace fixture {
-
-inline Globali::Row row(int border, int height, int w1, int w2, int w3, int offset)
-{
-    Globali::Row fields = Globali::newRowFields();
-    fields[0] = border;
-    fields[1] = height;
-    fields[2] = w1;
-    fields[3] = w2;
-    fields[4] = w3;
-    fields[5] = offset;
-    return fields;
-}
 
 inline QByteArray document(const std::vector<Globali::Row> &rows, std::vector<Globali::RowRefs> refs = {})
 {

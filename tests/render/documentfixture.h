@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globali.h"
+#include "rowfields.h"
 #include "core/rowlist.h"
 
 #include <QColor>
@@ -11,18 +12,6 @@
 // widths and offset. Each slot of each row gets its own colour, so a pixel
 // tells which tile painted it, and the row list gets one line per row.
 namespace fixture {
-
-inline Globali::Row row(int border, int height, int w1, int w2, int w3, int offset)
-{
-    Globali::Row fields = Globali::newRowFields();
-    fields[0] = border;
-    fields[1] = height;
-    fields[2] = w1;
-    fields[3] = w2;
-    fields[4] = w3;
-    fields[5] = offset;
-    return fields;
-}
 
 // Distinct opaque colour of a row's slot.
 inline QRgb slotColour(int row, int slot)
