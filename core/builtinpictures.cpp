@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <map>
+#include <mutex>
 
 namespace BuiltinPictures {
 
@@ -11,6 +12,9 @@ namespace {
 
 Source g_source;
 std::map<int, Picture> g_caches;
+// Documents may be read on worker threads, which ask for notfound and the
+// textures too.
+std::mutex g_mutex;
 
 Picture fromResources(int number)
 {
@@ -29,6 +33,7 @@ Picture fromResources(int number)
 // not, so the next call asks the resources again.
 Picture cached(int number)
 {
+    std::lock_guard lock(g_mutex);
     Picture &cache = g_caches[number];
     if (cache)
         return cache;
@@ -38,11 +43,13 @@ Picture cached(int number)
 
 void setSource(Source source)
 {
+    std::lock_guard lock(g_mutex);
     g_source = std::move(source);
 }
 
 void clearCaches()
 {
+    std::lock_guard lock(g_mutex);
     g_caches.clear();
 }
 

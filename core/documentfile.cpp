@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 namespace DocumentFile {
 
@@ -20,7 +19,7 @@ QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Global
         for (int field = 0; field <= 20; ++field)
             out.writeLine(platform::Str(rows[i][size_t(field)]));
         for (int slot = 0; slot < Globali::kSlots; ++slot)
-            out.writeLine(i < refs.size() ? refs[i][size_t(slot)] : QString());
+            out.writeLine(i < refs.size() ? refs[i][size_t(slot)].toLatin1() : QByteArray());
     }
     for (size_t i = 0; i < count && i < rows.size(); ++i)
         for (int field = 21; field <= 23; ++field)
@@ -45,7 +44,7 @@ Content read(QIODevice *device)
         for (int field = 0; field <= 20; ++field)
             content.rows[i][size_t(field)] = number();
         for (int slot = 0; slot < Globali::kSlots; ++slot)
-            content.refs[i][size_t(slot)] = in.readTextLine();
+            content.refs[i][size_t(slot)] = QString::fromLatin1(in.readLine());
     }
     for (size_t i = 0; i < count; ++i)
         for (int field = 21; field <= 23; ++field)
@@ -53,16 +52,26 @@ Content read(QIODevice *device)
     return content;
 }
 
+std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache)
+{
+    platform::PictureCache::Read read(cache);
+    std::vector<Globali::RowPictures> result(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i)
+        for (size_t slot = 0; slot < size_t(Globali::kSlots); ++slot)
+            result[i][slot] = Globali::resolveReference(refs[i][slot], read);
+    return result;
+}
+
 } // namespace DocumentFile
 
 namespace Globali {
 
-bool salva_presentazione(const platform::FolderItem &file)
+bool salva_presentazione(const platform::FolderItem &file, platform::FolderItem::Sync sync)
 {
-    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati));
+    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), sync);
 }
 
-Picture resolveReference(const QString &reference)
+Picture resolveReference(const QString &reference, platform::PictureCache::Read &read)
 {
     if (reference.isEmpty())
         return {};
@@ -71,13 +80,33 @@ Picture resolveReference(const QString &reference)
         // Only 1..22 name a built-in texture; anything else gives no picture.
         return (n >= 1 && n <= 22) ? texture[size_t(n)] : Picture();
     }
-    const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(reference);
-    if (!item || !item->exists())
-        return notfound();
-    return item->openAsPicture();
+    const platform::PictureCache::Result found = read.open(platform::nativePath(reference));
+    switch (found.outcome) {
+    case platform::PictureCache::Outcome::Decoded:
+        return found.picture;
+    case platform::PictureCache::Outcome::Unreadable:
+        return {};
+    case platform::PictureCache::Outcome::Missing:
+    case platform::PictureCache::Outcome::OverBudget:
+        break;
+    }
+    return notfound();
+}
+
+Picture resolveReference(const QString &reference)
+{
+    platform::PictureCache cache;
+    platform::PictureCache::Read read(cache);
+    return resolveReference(reference, read);
 }
 
 void apri_presentazione(const std::optional<platform::FolderItem> &file)
+{
+    platform::PictureCache cache;
+    apri_presentazione(file, cache);
+}
+
+void apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache)
 {
     if (!file)
         return;
@@ -96,28 +125,9 @@ void apri_presentazione(const std::optional<platform::FolderItem> &file)
     qdati = content.qdati;
     dati = std::move(content.rows);
     fmappa = std::move(content.refs);
-    mappa.assign(dati.size(), RowPictures{});
-
-    // One file named by many slots is read once; the slots share the picture.
-    QHash<QString, Picture> files;
-    for (size_t i = 0; i < dati.size(); ++i) {
-        rowList().addLine(rowLine(dati[i][1]));
-        for (int slot = 0; slot < kSlots; ++slot) {
-            const QString &reference = fmappa[i][size_t(slot)];
-            const bool isFile = !reference.isEmpty() && !reference.startsWith(kBuiltinPrefix);
-            if (isFile) {
-                auto known = files.constFind(reference);
-                if (known != files.constEnd()) {
-                    mappa[i][size_t(slot)] = known.value();
-                    continue;
-                }
-            }
-            mappa[i][size_t(slot)] = resolveReference(reference);
-            // A missing notfound resource is asked again for every slot.
-            if (isFile && mappa[i][size_t(slot)])
-                files.insert(reference, mappa[i][size_t(slot)]);
-        }
-    }
+    mappa = DocumentFile::pictures(fmappa, cache);
+    for (const Row &row : dati)
+        rowList().addLine(rowLine(row[1]));
 }
 
 } // namespace Globali

@@ -2,6 +2,7 @@
 
 #include "core/globali.h"
 #include "platform/folderitem.h"
+#include "platform/picturecache.h"
 
 #include <QByteArray>
 #include <optional>
@@ -24,22 +25,35 @@ struct Content {
 };
 
 QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Globali::RowRefs> &refs, int qdati);
-// Never fails: missing lines read as empty, non-numbers as 0.
+// Never fails: missing lines read as empty, non-numbers as 0. A slot
+// reference keeps the bytes of its line, one character per byte.
 Content read(QIODevice *device);
+
+// The slot pictures that the references name, as one read of the cache: no
+// model, row list or window is touched, so any thread may call it (after the
+// built-in texture table is filled).
+std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache);
 
 } // namespace DocumentFile
 
 namespace Globali {
 
 // Writes the whole document into the file; false (and the earlier file left
-// as it was) when it cannot be written.
-bool salva_presentazione(const platform::FolderItem &file);
+// as it was) when it cannot be written. Only a file of this run alone may
+// skip the sync to disk.
+bool salva_presentazione(const platform::FolderItem &file,
+                         platform::FolderItem::Sync sync = platform::FolderItem::Sync::ToDisk);
 
 // Replaces the document and the row list by the file's content; does nothing
-// for none. Neither redraws nor names the document.
+// for none. Neither redraws nor names the document. Picture files come from
+// the cache when one is given (several reads may share one), else from a
+// cache of this read alone.
 void apri_presentazione(const std::optional<platform::FolderItem> &file);
+void apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache);
 
-// The picture a slot reference names, as the reader resolves it.
+// The picture a slot reference names, as the reader resolves it: a missing
+// file, or one past the read's memory bound, gives the notfound placeholder.
+Picture resolveReference(const QString &reference, platform::PictureCache::Read &read);
 Picture resolveReference(const QString &reference);
 
 } // namespace Globali

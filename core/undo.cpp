@@ -18,8 +18,9 @@ void undoreg()
     // When the file cannot be written, whatever stands under its name (an
     // older snapshot the removal could not take away, or nothing) is not the
     // document before this edit: Undo must not offer it. The edit goes on
-    // without an undo.
-    undoactive = salva_presentazione(file);
+    // without an undo. The file is removed at quit, so a sync to disk would
+    // buy nothing.
+    undoactive = salva_presentazione(file, platform::FolderItem::Sync::No);
 }
 
 } // namespace Globali

@@ -266,7 +266,7 @@ void Finmappe::BevelBut_Action(int index)
         if (index == kOpen) {
             if (file) {
                 picture = file->openAsPicture();
-                reference = file->absolutePath();
+                reference = file->pathBytes();
             }
         } else if (index <= kLastTexture) {
             picture = Globali::texture[size_t(index)];

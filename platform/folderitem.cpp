@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -64,6 +67,21 @@ QString FolderItem::absolutePath() const
     return QFileInfo(m_path).absoluteFilePath();
 }
 
+QString FolderItem::pathBytes() const
+{
+    return QString::fromLatin1(QFile::encodeName(absolutePath()));
+}
+
+QByteArray nativePath(const QString &pathBytes)
+{
+    if (pathBytes.isEmpty() || pathBytes.contains(QChar(0)))
+        return {};
+    const QByteArray path = pathBytes.toLatin1();
+    if (path.startsWith('/'))
+        return path;
+    return QFile::encodeName(services().appFolder()) + '/' + path;
+}
+
 QString FolderItem::typeName() const
 {
     const QFileInfo info(m_path);
@@ -112,18 +130,42 @@ Picture FolderItem::openAsPicture() const
     return std::make_shared<QImage>(std::move(image));
 }
 
-bool FolderItem::writeAtomically(const QByteArray &bytes) const
+namespace {
+
+// A small write only fills the device's buffer, and a failed flush of that
+// buffer (a full disk) does not stop QSaveFile::commit: the bytes must be
+// seen to reach the file before it may replace the old one.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+bool FolderItem::writeAtomically(const QByteArray &bytes, Sync sync) const
 {
     if (m_path.isEmpty())
         return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (sync == Sync::ToDisk) {
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (!writeAll(file, bytes)) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
-    return file.commit();
+    // QSaveFile always syncs; this is its write and rename without the sync.
+    QTemporaryFile file(m_path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !writeAll(file, bytes))
+        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError
+        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace platform

@@ -28,6 +28,9 @@ public:
 
     QString name() const;
     QString absolutePath() const;
+    // The absolute path as the file system's own bytes, one character per
+    // byte: the form in which a slot reference keeps a path.
+    QString pathBytes() const;
     // "zellaro/texture" for a regular file named *.kq4 (any case); "folder"
     // for a folder; "special/any" for any other file; empty when missing.
     QString typeName() const;
@@ -40,12 +43,20 @@ public:
     Picture openAsPicture() const;
 
     // Writes the bytes through a temporary file renamed over the item, so a
-    // failed write never destroys what stood there. False on any failure.
-    bool writeAtomically(const QByteArray &bytes) const;
+    // failed write (a full disk included) never destroys what stood there.
+    // False on any failure. A file that lives only for this run may skip the
+    // sync to disk, which costs more than the write itself.
+    enum class Sync { ToDisk, No };
+    bool writeAtomically(const QByteArray &bytes, Sync sync = Sync::ToDisk) const;
 
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}
     QString m_path;
 };
+
+// The file-system path of a text in the form pathBytes() gives; empty for an
+// empty text or one holding a NUL. A relative path is taken from the
+// application's folder.
+QByteArray nativePath(const QString &pathBytes);
 
 } // namespace platform

@@ -31,8 +31,49 @@ bool LineReader::atEnd() const
     return m_eof && m_pos >= m_buffer.size();
 }
 
+// Whether the text holds a carriage return that no line feed follows. A
+// device that can seek is scanned to its end and put back; one that cannot is
+// judged by what the first read brings.
+void LineReader::decideLineEnds()
+{
+    m_ends = Ends::LineFeed;
+    auto loneCr = [](const QByteArray &bytes, qsizetype from, bool last) {
+        for (qsizetype i = bytes.indexOf('\r', from); i >= 0; i = bytes.indexOf('\r', i + 1)) {
+            if (i + 1 < bytes.size() ? bytes.at(i + 1) != '\n' : last)
+                return true;
+        }
+        return false;
+    };
+    if (!m_device)
+        return;
+    if (m_device->isSequential()) {
+        fill();
+        if (loneCr(m_buffer, m_pos, m_eof) || (!m_buffer.contains('\n') && m_buffer.contains('\r')))
+            m_ends = Ends::CarriageReturn;
+        return;
+    }
+    const qint64 start = m_device->pos();
+    char previous = 0;
+    for (;;) {
+        const QByteArray chunk = m_device->read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        if ((previous == '\r' && chunk.at(0) != '\n') || loneCr(chunk, 0, false)) {
+            m_ends = Ends::CarriageReturn;
+            break;
+        }
+        previous = chunk.back();
+    }
+    if (m_ends == Ends::LineFeed && previous == '\r')
+        m_ends = Ends::CarriageReturn;
+    m_device->seek(start);
+}
+
 QByteArray LineReader::readLine()
 {
+    if (m_ends == Ends::Undecided)
+        decideLineEnds();
+    const bool anyEnd = m_ends == Ends::LineFeed;
     QByteArray line;
     bool cut = false;
     for (;;) {
@@ -41,7 +82,7 @@ QByteArray LineReader::readLine()
         const char *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
         qsizetype i = m_pos;
-        while (i < size && data[i] != '\r' && data[i] != '\n')
+        while (i < size && data[i] != '\r' && !(anyEnd && data[i] == '\n'))
             ++i;
         if (!cut) {
             const qsizetype room = m_max - line.size();
@@ -53,7 +94,7 @@ QByteArray LineReader::readLine()
         if (i < size) {
             const char terminator = data[i];
             ++m_pos;
-            if (terminator == '\r') {
+            if (anyEnd && terminator == '\r') {
                 if (m_pos >= m_buffer.size())
                     fill();
                 if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')

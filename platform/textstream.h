@@ -7,10 +7,13 @@ class QIODevice;
 
 namespace platform {
 
-// Reads a text line by line. A line ends at a carriage return; a line feed, or
-// a carriage return and line feed, end it too. The terminator is not part of
-// the line and bytes are not converted. A read past the end gives an empty
-// line, so a reader of a fixed layout never has to test for the end.
+// Reads a text line by line. A line ends at a carriage return. Only in a text
+// whose every carriage return is followed by a line feed (or that has none)
+// do a line feed and a carriage return with line feed end a line instead;
+// elsewhere a line feed is a byte of the line like any other, as a path may
+// hold one. The terminator is not part of the line and bytes are not
+// converted. A read past the end gives an empty line, so a reader of a fixed
+// layout never has to test for the end.
 class LineReader {
 public:
     // Lines longer than maxLineBytes are cut there; the rest of the line is
@@ -23,7 +26,9 @@ public:
 
 private:
     bool fill();
+    void decideLineEnds();
     QIODevice *m_device;
+    enum class Ends { Undecided, CarriageReturn, LineFeed } m_ends = Ends::Undecided;
     qsizetype m_max;
     QByteArray m_buffer;
     qsizetype m_pos = 0;

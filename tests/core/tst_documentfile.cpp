@@ -4,10 +4,14 @@
 #include "core/rowlist.h"
 #include "fakeservices.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +34,48 @@ void put(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A file whose name is given as the file system's bytes, whatever they are.
+void putNative(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write %s", path.constData());
+    ::close(fd);
+}
+
+// A one-row document file whose five slots hold these reference lines.
+QByteArray oneRowDocument(const QByteArrayList &references)
+{
+    QByteArray bytes("0\r");
+    for (int field = 0; field <= 20; ++field)
+        bytes += "50\r";
+    for (int slot = 0; slot < Globali::kSlots; ++slot)
+        bytes += references.value(slot) + '\r';
+    return bytes + "0\r0\r0\r";
 }
 
 // The document of the worked two-row example, built in the model.
@@ -63,6 +109,11 @@ private slots:
     void unopenableFile();
     void noneLeavesDocumentAlone();
     void missingPlaceholderResourceIsAskedAgain();
+    void referenceKeepsItsBytes_data();
+    void referenceKeepsItsBytes();
+    void oneFileIsDecodedOnce();
+    void picturesAreBoundedPerRead();
+    void cacheIsSharedByThreads();
 
 private:
     FakeServices *m_desktop = nullptr;
@@ -338,6 +389,126 @@ void TestDocumentFile::missingPlaceholderResourceIsAskedAgain()
     QVERIFY(!Globali::mappa[0][1]);
     QCOMPARE(Globali::fmappa[0][1], QStringLiteral("/gone/b.png"));
     QCOMPARE(asked, 2);
+}
+
+void TestDocumentFile::referenceKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("latin-1 name") << QByteArray("caf\xe9.png");
+    QTest::newRow("utf-8 name") << QByteArray("caf\xc3\xa9.png");
+    QTest::newRow("line feed in the name") << QByteArray("two\nlines.png");
+    QTest::newRow("line feed first") << QByteArray("\nfirst.png");
+}
+
+// The reference is the bytes of the file's name: it opens that file and is
+// written back unchanged, through the file, Undo or the catalogue alike.
+void TestDocumentFile::referenceKeepsItsBytes()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray picture = QFile::encodeName(m_desktop->folder.path()) + '/' + name;
+    putNative(picture, png(6, 4));
+    // QTemporaryDir cannot remove a name that is not in the locale's encoding.
+    const auto unlink = qScopeGuard([&picture] { ::unlink(picture.constData()); });
+    const QByteArray document = oneRowDocument({picture, QByteArray(), picture});
+    const QString path = m_desktop->path(QStringLiteral("bytes.kq4"));
+    put(path, document);
+
+    Globali::apri_presentazione(platform::FolderItem::fromPath(path));
+    QCOMPARE(Globali::qdati, 0);
+    QCOMPARE(Globali::fmappa[0][0].toLatin1(), picture);
+    QVERIFY(Globali::mappa[0][0]);
+    QVERIFY(Globali::mappa[0][0] != notfound());
+    QCOMPARE(Globali::mappa[0][0]->size(), QSize(6, 4));
+    QVERIFY(Globali::mappa[0][2] == Globali::mappa[0][0]);
+
+    const QString copy = m_desktop->path(QStringLiteral("copy.kq4"));
+    QVERIFY(Globali::salva_presentazione(*platform::FolderItem::fromPath(copy)));
+    QCOMPARE(readBack(copy), document);
+}
+
+// Other spellings of one path and links to one file share one decode, in one
+// read and across the reads of one cache.
+void TestDocumentFile::oneFileIsDecodedOnce()
+{
+    const QString folder = m_desktop->folder.path();
+    QDir(folder).mkdir(QStringLiteral("a"));
+    put(m_desktop->path(QStringLiteral("a/big.png")), png(30, 20));
+    QVERIFY(QFile::link(m_desktop->path(QStringLiteral("a/big.png")), m_desktop->path(QStringLiteral("link.png"))));
+    const QByteArray base = QFile::encodeName(folder);
+    const QString path = m_desktop->path(QStringLiteral("spellings.kq4"));
+    put(path, oneRowDocument({base + "/a/big.png", base + "/a/./big.png", base + "/a/././big.png",
+                              base + "//a/../a/big.png", base + "/link.png"}));
+
+    platform::PictureCache cache;
+    Globali::apri_presentazione(platform::FolderItem::fromPath(path), cache);
+    const Picture first = Globali::mappa[0][0];
+    QVERIFY(first && first != notfound());
+    for (const Picture &picture : Globali::mappa[0])
+        QVERIFY(picture == first);
+    Globali::apri_presentazione(platform::FolderItem::fromPath(path), cache);
+    QVERIFY(Globali::mappa[0][4] == first);
+    QCOMPARE(cache.decodeCount(), 1);
+}
+
+// A read holds at most its budget of decoded pixels; past it a slot shows the
+// missing-picture placeholder. A header that announces a huge picture is
+// refused before anything is decoded.
+void TestDocumentFile::picturesAreBoundedPerRead()
+{
+    for (const char *name : {"p1.png", "p2.png", "p3.png"})
+        put(m_desktop->path(QString::fromLatin1(name)), png(40, 30)); // 4800 bytes decoded
+    // A 1x1 picture whose header says 30000 x 30000, a 3.6 GB picture.
+    QByteArray huge = png(1, 1);
+    huge.replace(16, 8, QByteArray::fromHex("0000753000007530"));
+    const quint32 crc = crc32(huge.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        huge[29 + i] = char(crc >> (24 - 8 * i));
+    put(m_desktop->path(QStringLiteral("huge.png")), huge);
+    const QByteArray base = QFile::encodeName(m_desktop->folder.path());
+    const std::vector<Globali::RowRefs> refs{{QString::fromLatin1(base + "/p1.png"), QString::fromLatin1(base + "/p2.png"),
+                                              QString::fromLatin1(base + "/p1.png"), QString::fromLatin1(base + "/p3.png"),
+                                              QString::fromLatin1(base + "/huge.png")}};
+
+    platform::PictureCache cache(10000);
+    const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(refs, cache);
+    QVERIFY(pictures[0][0] && pictures[0][0] != notfound());
+    QVERIFY(pictures[0][1] && pictures[0][1] != notfound());
+    QVERIFY(pictures[0][2] == pictures[0][0]); // counted once
+    QVERIFY(pictures[0][3] == notfound());
+    QVERIFY(pictures[0][4] == notfound());
+    // The bound is per read: the next read of the same cache starts afresh.
+    const std::vector<Globali::RowPictures> again = DocumentFile::pictures({{refs[0][3]}}, cache);
+    QVERIFY(again[0][0] && again[0][0] != notfound());
+
+    platform::PictureCache unbounded;
+    QVERIFY(DocumentFile::pictures(refs, unbounded)[0][4] == notfound());
+    QCOMPARE(unbounded.decodeCount(), 3);
+}
+
+void TestDocumentFile::cacheIsSharedByThreads()
+{
+    put(m_desktop->path(QStringLiteral("shared.png")), png(300, 200));
+    const QString base = m_desktop->folder.path();
+    const Globali::RowRefs row{base + QStringLiteral("/shared.png"), base + QStringLiteral("/./shared.png"),
+                               QStringLiteral("xxintmappaxx3"), QString(), base + QStringLiteral("/gone.png")};
+    platform::PictureCache cache;
+    std::vector<std::vector<Globali::RowPictures>> results(8);
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < results.size(); ++t)
+        workers.emplace_back([&, t] { results[t] = DocumentFile::pictures({row, row}, cache); });
+    for (std::thread &worker : workers)
+        worker.join();
+    QCOMPARE(cache.decodeCount(), 1);
+    const Picture shared = results[0][0][0];
+    QVERIFY(shared && shared != notfound());
+    for (const auto &pictures : results) {
+        for (const auto &got : pictures) {
+            QVERIFY(got[0] == shared && got[1] == shared);
+            QVERIFY(got[2] == Globali::texture[3]);
+            QVERIFY(!got[3]);
+            QVERIFY(got[4] == notfound());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFile)

@@ -6,8 +6,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(platform::FolderItem::Sync)
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -24,7 +29,11 @@ private slots:
     void typeNames();
     void itemsByPosition();
     void pictureOpensRegularFilesOnly();
-    void atomicWriteKeepsOldFileOnFailure();
+    void pathBytes();
+    void atomicWriteReplaces_data();
+    void atomicWriteReplaces();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
 };
 
 void TestPlatform::val_data()
@@ -91,22 +100,29 @@ void TestPlatform::strReal()
 void TestPlatform::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("cr") << QByteArray("a\rb\r\rc\r");
-    QTest::newRow("lf") << QByteArray("a\nb\n\nc\n");
-    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n\r\nc\r\n");
-    QTest::newRow("no final end") << QByteArray("a\rb\r\rc");
+    QTest::addColumn<QByteArrayList>("lines");
+    const QByteArrayList abc{"a", "b", "", "c"};
+    QTest::newRow("cr") << QByteArray("a\rb\r\rc\r") << abc;
+    QTest::newRow("lf") << QByteArray("a\nb\n\nc\n") << abc;
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n\r\nc\r\n") << abc;
+    QTest::newRow("no final end") << QByteArray("a\rb\r\rc") << abc;
+    // Where carriage returns end the lines, a line feed is part of a line.
+    QTest::newRow("lf inside cr lines") << QByteArray("a\nx\rb\r\n\rc\r") << QByteArrayList{"a\nx", "b", "\n", "c"};
+    QTest::newRow("crlf then lone cr") << QByteArray("a\r\nb\rc") << QByteArrayList{"a", "\nb", "c"};
+    QTest::newRow("lone cr at the end") << QByteArray("a\nb\r") << QByteArrayList{"a\nb"};
+    QByteArray far(200000, 'x');
+    QTest::newRow("lone cr far on") << QByteArray("a\nb\n") + far + "\r" << QByteArrayList{(QByteArray("a\nb\n") + far).left(1000)};
 }
 
 void TestPlatform::lineEnds()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QByteArrayList, lines);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    platform::LineReader reader(&buffer);
-    QCOMPARE(reader.readLine(), QByteArray("a"));
-    QCOMPARE(reader.readLine(), QByteArray("b"));
-    QCOMPARE(reader.readLine(), QByteArray(""));
-    QCOMPARE(reader.readLine(), QByteArray("c"));
+    platform::LineReader reader(&buffer, 1000);
+    for (const QByteArray &line : lines)
+        QCOMPARE(reader.readLine(), line);
     // Past the end every read is an empty line.
     QCOMPARE(reader.readLine(), QByteArray());
     QCOMPARE(reader.readLine(), QByteArray());
@@ -172,30 +188,85 @@ void TestPlatform::pictureOpensRegularFilesOnly()
     QVERIFY(!platform::FolderItem::inAppFolder(QString()).openAsPicture());
 }
 
-void TestPlatform::atomicWriteKeepsOldFileOnFailure()
+void TestPlatform::pathBytes()
 {
+    // A reference holds the file system's bytes, one character per byte.
+    const auto item = platform::FolderItem::fromPath(QStringLiteral("/tmp/citt\u00e0.png"));
+    QVERIFY(item);
+    QCOMPARE(item->pathBytes(), QString::fromLatin1("/tmp/citt\xc3\xa0.png"));
+    QCOMPARE(platform::nativePath(item->pathBytes()), QByteArray("/tmp/citt\xc3\xa0.png"));
+    QCOMPARE(platform::nativePath(QString::fromLatin1("/tmp/caf\xe9")), QByteArray("/tmp/caf\xe9"));
+
+    FakeServices desktop;
+    QCOMPARE(platform::nativePath(QStringLiteral("p.png")), QFile::encodeName(desktop.path(QStringLiteral("p.png"))));
+    QVERIFY(platform::nativePath(QString()).isEmpty());
+    QVERIFY(platform::nativePath(QStringLiteral("/a\u0000b")).isEmpty());
+}
+
+void TestPlatform::atomicWriteReplaces_data()
+{
+    QTest::addColumn<platform::FolderItem::Sync>("sync");
+    QTest::newRow("synced") << platform::FolderItem::Sync::ToDisk;
+    QTest::newRow("not synced") << platform::FolderItem::Sync::No;
+}
+
+void TestPlatform::atomicWriteReplaces()
+{
+    QFETCH(platform::FolderItem::Sync, sync);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically("old\r"));
-    QVERIFY(target.writeAtomically("new\r"));
+    QVERIFY(target.writeAtomically("old\r", sync));
+    QVERIFY(target.writeAtomically("new\r", sync));
     QFile file(target.absolutePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("new\r"));
-    file.close();
+    QCOMPARE(QDir(desktop.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.kq4")});
 
     // A place that cannot hold a file reports failure.
     const platform::FolderItem impossible = target.child(QStringLiteral("inside-a-file.kq4"));
-    QVERIFY(!impossible.writeAtomically("x\r"));
+    QVERIFY(!impossible.writeAtomically("x\r", sync));
+}
 
-    // A folder that cannot be written: the write fails and the file stays.
-    QFile::setPermissions(desktop.folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool wrote = target.writeAtomically("lost\r");
-    QFile::setPermissions(desktop.folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() == 0)
-        QSKIP("root ignores folder permissions");
-    QVERIFY(!wrote);
+void TestPlatform::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<platform::FolderItem::Sync>("sync");
+    // A small write stays in the device's buffer until the commit; a large
+    // one fails on the way.
+    QTest::newRow("small, synced") << 200 << platform::FolderItem::Sync::ToDisk;
+    QTest::newRow("small, not synced") << 200 << platform::FolderItem::Sync::No;
+    QTest::newRow("large, synced") << 300000 << platform::FolderItem::Sync::ToDisk;
+    QTest::newRow("large, not synced") << 300000 << platform::FolderItem::Sync::No;
+}
+
+// The file system fills up after 100 bytes of any file: a file-size limit in
+// a child process, which no privilege bypasses.
+void TestPlatform::fullDiskKeepsOldFile()
+{
+    QFETCH(int, size);
+    QFETCH(platform::FolderItem::Sync, sync);
+    FakeServices desktop;
+    const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
+    QVERIFY(target.writeAtomically("old\r"));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool wrote = target.writeAtomically(QByteArray(size, 'x'), sync);
+        ::_exit(wrote ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0); // the write said it failed
+
+    QFile file(target.absolutePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("new\r"));
+    QCOMPARE(file.readAll(), QByteArray("old\r"));
+    QCOMPARE(QDir(desktop.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.kq4")});
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
