@@ -2,14 +2,12 @@
 #include "platform/numbers.h"
 #include "platform/textstream.h"
 #include "fakeservices.h"
+#include "fulldisk.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(platform::FolderItem::Sync)
@@ -239,8 +237,6 @@ void TestPlatform::fullDiskKeepsOldFile_data()
     QTest::newRow("large, not synced") << 300000 << platform::FolderItem::Sync::No;
 }
 
-// The file system fills up after 100 bytes of any file: a file-size limit in
-// a child process, which no privilege bypasses.
 void TestPlatform::fullDiskKeepsOldFile()
 {
     QFETCH(int, size);
@@ -249,19 +245,8 @@ void TestPlatform::fullDiskKeepsOldFile()
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
     QVERIFY(target.writeAtomically("old\r"));
 
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool wrote = target.writeAtomically(QByteArray(size, 'x'), sync);
-        ::_exit(wrote ? 1 : 0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0); // the write said it failed
+    const int wrote = onFullDisk(100, [&] { return target.writeAtomically(QByteArray(size, 'x'), sync) ? 1 : 0; });
+    QCOMPARE(wrote, 0);
 
     QFile file(target.absolutePath());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 #include "core/rowlist.h"
 #include "core/undo.h"
 #include "fakeservices.h"
+#include "fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ private slots:
     void noSnapshot_data();
     void noSnapshot();
     void failedWriteLeavesNoUndo();
+    void fullDiskLeavesNoUndo();
 
 private:
     QString undoFile() const { return m_services.path(QString::fromLatin1(Globali::kUndoFile)); }
@@ -159,6 +161,19 @@ void TestUndo::failedWriteLeavesNoUndo()
     Globali::undoreg();
     QVERIFY(Globali::undoactive);
     QCOMPARE(contents(undoFile()), DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati));
+}
+
+// A full disk must not leave an empty snapshot that Undo would restore as a
+// row of zeros.
+void TestUndo::fullDiskLeavesNoUndo()
+{
+    const int offered = onFullDisk(100, [] {
+        Globali::undoreg();
+        return Globali::undoactive ? 1 : 0;
+    });
+    QCOMPARE(offered, 0);
+    QVERIFY(!QFileInfo::exists(undoFile()));
+    QCOMPARE(QDir(m_services.folder.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestUndo)
