@@ -1,6 +1,7 @@
 #include "shell/preferences.h"
 
 #include "platform/folderitem.h"
+#include "fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void missingOrUnreadable_data();
     void missingOrUnreadable();
     void unwritable();
+    void fullDiskKeepsOldFile();
 };
 
 void TestPreferences::parse_data()
@@ -128,6 +130,20 @@ void TestPreferences::unwritable()
     QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
     QVERIFY(!Preferences::save(*platform::FolderItem::fromPath(path), Preferences::Values{2, QStringLiteral("/x")}));
     QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+// Quit on a full disk must not leave an empty preferences file.
+void TestPreferences::fullDiskKeepsOldFile()
+{
+    QTemporaryDir folder;
+    const platform::FolderItem file = *platform::FolderItem::fromPath(folder.filePath(QStringLiteral("zellaroprfs.txt")));
+    const Preferences::Values before{2, QStringLiteral("/old/catalogue")};
+    QVERIFY(Preferences::save(file, before));
+    const Preferences::Values after{1, QStringLiteral("/a/much/longer/path/to/the/new/catalogue/folder/chosen/later")};
+    QCOMPARE(onFullDisk(40, [&] { return Preferences::save(file, after) ? 1 : 0; }), 0);
+    const Preferences::Values read = Preferences::load(file);
+    QCOMPARE(read.lingua, before.lingua);
+    QCOMPARE(read.cartpa, before.cartpa);
 }
 
 QTEST_APPLESS_MAIN(TestPreferences)

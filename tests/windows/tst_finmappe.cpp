@@ -88,7 +88,8 @@ private slots:
     void rowGoneWhileOpen();
 
 private:
-    QString pictureFile() const { return m_services.path(QStringLiteral("tile.png")); }
+    // A name outside ASCII: the reference must hold the file system's bytes.
+    QString pictureFile() const { return m_services.path(QStringLiteral("tessera citt\u00e0.png")); }
     QString garbageFile() const { return m_services.path(QStringLiteral("garbage.png")); }
     QString undoFile() const { return m_services.path(QString::fromLatin1(Globali::kUndoFile)); }
     Content resolve(const QString &description) const;
@@ -173,7 +174,7 @@ Content TestFinmappe::resolve(const QString &description) const
     if (words[0] == "none")
         return {};
     if (words[0] == "file")
-        return {nullptr, pictureFile()};
+        return {nullptr, QString::fromLatin1(QFile::encodeName(pictureFile()))};
     if (words[0] == "garbage")
         return {nullptr, garbageFile()};
     const QStringList cell = words[1].split(QLatin1Char('.'));
