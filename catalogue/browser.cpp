@@ -119,10 +119,21 @@ void Browser::opening()
     Event_Open();
 }
 
+void Browser::applyTexts(bool english)
+{
+    const Language::CatalogueTexts texts = Language::catalogueTexts(english);
+    setWindowTitle(texts.title);
+    need(but_con, "browser.but_con").setCaption(texts.but_con);
+    need(but_app, "browser.but_app").setCaption(texts.but_app);
+    need(but_rem, "browser.but_rem").setCaption(texts.but_rem);
+    need(but_sav, "browser.but_sav").setCaption(texts.but_sav);
+    need(but_fol, "browser.but_fol").setCaption(texts.but_fol);
+}
+
 void Browser::Event_Open()
 {
     platform::setClientPosition(this, 2, 40);
-    Globali::applyCatalogueTexts(*this, Globali::lingua == 1);
+    applyTexts(Globali::lingua == 1);
     requestMenuEnabling();
     resolveFolder();
     showFolderStatus();

@@ -29,6 +29,8 @@ public:
     // Run by the single-instance holder once the window is built.
     void opening();
     void Event_Open();
+    // The title and five captions of one language, always all together.
+    void applyTexts(bool english);
 
     // Resolves the catalogue folder from modbrowser::cartpa, falling back to
     // "Browser" in the application's folder (created when missing), and

@@ -1,18 +1,10 @@
 #include "core/language.h"
 
-#include "catalogue/browser.h"
-#include "editor/controls.h"
-#include "editor/start.h"
-#include "platform/errors.h"
-#include "shell/menubar.h"
-
-#include <QAction>
-
 namespace Language {
 
 QString keyHint(const QString &base, QChar key)
 {
-    return base + QStringLiteral("  ") + controls::PushButton::commandKeySign() + key;
+    return base + QStringLiteral("  ") + QChar(kCommandKeySign) + key;
 }
 
 const std::array<MenuText, 17> &menuTexts()
@@ -89,63 +81,3 @@ QString helpLineAfterSwitch(const QString &current, bool english)
 }
 
 } // namespace Language
-
-namespace Globali {
-
-using controls::need;
-
-namespace {
-
-QAction &menuItem(const char *name)
-{
-    QAction *action = MenuBar1::get().item(QString::fromLatin1(name));
-    if (!action)
-        throw NilObjectException(QByteArray("menu item not found: ").append(name).constData());
-    return *action;
-}
-
-void applyLanguage(bool english)
-{
-    for (const Language::MenuText &text : Language::menuTexts())
-        menuItem(text.item).setText(english ? text.english : text.italian);
-
-    const Language::StartTexts texts = Language::startTexts(english);
-    Start &window = start();
-    window.setWindowTitle(texts.title);
-    need(window.but_cat, "start.but_cat").setCaption(texts.but_cat);
-    need(window.but_add, "start.but_add").setCaption(texts.but_add);
-    need(window.but_dup, "start.but_dup").setCaption(texts.but_dup);
-    need(window.but_del, "start.but_del").setCaption(texts.but_del);
-    for (size_t k = 0; k < texts.st_h.size(); ++k)
-        need(window.st_h[k], "start.st_h").setText(texts.st_h[k]);
-
-    controls::StaticText &help = need(window.sthelp, "start.sthelp");
-    help.setText(Language::helpLineAfterSwitch(help.text(), english));
-
-    applyCatalogueTexts(browser(), english);
-}
-
-} // namespace
-
-void local_usa()
-{
-    applyLanguage(true);
-}
-
-void local_ita()
-{
-    applyLanguage(false);
-}
-
-void applyCatalogueTexts(Browser &window, bool english)
-{
-    const Language::CatalogueTexts texts = Language::catalogueTexts(english);
-    window.setWindowTitle(texts.title);
-    need(window.but_con, "browser.but_con").setCaption(texts.but_con);
-    need(window.but_app, "browser.but_app").setCaption(texts.but_app);
-    need(window.but_rem, "browser.but_rem").setCaption(texts.but_rem);
-    need(window.but_sav, "browser.but_sav").setCaption(texts.but_sav);
-    need(window.but_fol, "browser.but_fol").setCaption(texts.but_fol);
-}
-
-} // namespace Globali

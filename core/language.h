@@ -4,13 +4,14 @@
 #include <QString>
 #include <array>
 
-class Browser;
-
 // The English and Italian texts of the menu bar, the main control window and
-// the catalogue window, and the switch that applies them. The tables and the
-// help-line rule are plain data and functions; only the Globali operations at
-// the bottom touch windows.
+// the catalogue window, and the help-line rule. Each window applies its own
+// texts from these tables; the switch that has them do so is on the window
+// side (shell/languageswitch.h).
 namespace Language {
+
+// The command-key sign that key-hint captions carry as one character.
+inline constexpr char16_t kCommandKeySign = 0xF8FF;
 
 // A caption ending in a key hint: the base text, two blanks, the command-key
 // sign U+F8FF and the key.
@@ -54,15 +55,3 @@ CatalogueTexts catalogueTexts(bool english);
 QString helpLineAfterSwitch(const QString &current, bool english);
 
 } // namespace Language
-
-namespace Globali {
-
-// Apply every text of one language. A menu item or control that cannot be
-// found raises NilObjectException; the texts already applied stay.
-void local_usa();
-void local_ita();
-
-// The catalogue window's six texts of one language.
-void applyCatalogueTexts(Browser &window, bool english);
-
-} // namespace Globali

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/language.h"
 #include "platform/errors.h"
 #include "platform/picture.h"
 
@@ -96,7 +97,7 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    static QChar commandKeySign() { return QChar(0xF8FF); }
+    static QChar commandKeySign() { return QChar(Language::kCommandKeySign); }
     // "Ctrl+" here, the command symbol where the platform has one.
     static QString commandKeyName();
 

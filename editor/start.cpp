@@ -2,13 +2,14 @@
 
 #include "core/globali.h"
 #include "core/language.h"
-#include "core/refill.h"
 #include "core/renderer.h"
 #include "core/undo.h"
 #include "editor/controls.h"
 #include "editor/finmappe.h"
+#include "editor/refill.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "shell/languageswitch.h"
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
@@ -40,6 +41,22 @@ void Start::Event_Open()
 {
     platform::setClientPosition(this, 2, 40);
     Globali::mostra_colori();
+}
+
+void Start::applyTexts(bool english)
+{
+    using controls::need;
+    const Language::StartTexts texts = Language::startTexts(english);
+    setWindowTitle(texts.title);
+    need(but_cat, "start.but_cat").setCaption(texts.but_cat);
+    need(but_add, "start.but_add").setCaption(texts.but_add);
+    need(but_dup, "start.but_dup").setCaption(texts.but_dup);
+    need(but_del, "start.but_del").setCaption(texts.but_del);
+    for (size_t k = 0; k < texts.st_h.size(); ++k)
+        need(st_h[k], "start.st_h").setText(texts.st_h[k]);
+
+    controls::StaticText &help = need(sthelp, "start.sthelp");
+    help.setText(Language::helpLineAfterSwitch(help.text(), english));
 }
 
 // The window stays for the whole run; only quitting may close it.

@@ -27,6 +27,8 @@ public:
     // Run by the single-instance holder once the window is built.
     void opening();
     void Event_Open();
+    // The title, captions, line labels and help line of one language.
+    void applyTexts(bool english);
 
     // The window's operations, called by its buttons and the menu commands.
     void esegui_add();

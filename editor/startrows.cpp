@@ -5,11 +5,11 @@
 #include "editor/start.h"
 
 #include "core/globali.h"
-#include "core/refill.h"
 #include "core/renderer.h"
 #include "core/undo.h"
 #include "editor/controls.h"
 #include "editor/listbox.h"
+#include "editor/refill.h"
 #include "shell/menubar.h"
 
 using controls::need;

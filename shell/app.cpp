@@ -6,13 +6,12 @@
 #include "core/documentfile.h"
 #include "core/filetypes.h"
 #include "core/globali.h"
-#include "core/language.h"
-#include "core/refill.h"
 #include "core/renderer.h"
 #include "core/rowlist.h"
 #include "core/undo.h"
 #include "editor/fintexture.h"
 #include "editor/listbox.h"
+#include "editor/refill.h"
 #include "editor/start.h"
 #include "editor/wintest.h"
 #include "platform/errors.h"
@@ -22,6 +21,7 @@
 #include "platform/window.h"
 #include "shell/application.h"
 #include "shell/info.h"
+#include "shell/languageswitch.h"
 #include "shell/menubar.h"
 #include "shell/preferences.h"
 
@@ -59,14 +59,6 @@ const Binding kBindings[] = {
     {"TextureZoomout", &App::_TextureZoomout_Action},
     {"TextureZoombest", &App::_TextureZoombest_Action},
 };
-
-QAction *menuItem(const char *name)
-{
-    QAction *action = MenuBar1::get().item(QString::fromLatin1(name));
-    if (!action)
-        throw NilObjectException("menu item not found");
-    return action;
-}
 
 // The platform's colour from hue, saturation and value (0 to 1), each channel
 // truncated to whole 8-bit steps.
@@ -129,7 +121,7 @@ int App::_Main(int &argc, char **argv)
 void App::_ApplicationAddMenuHandlers()
 {
     for (const Binding &binding : kBindings) {
-        connect(menuItem(binding.item), &QAction::triggered, this,
+        connect(&MenuBar1::get().need(binding.item), &QAction::triggered, this,
                 [this, handler = binding.handler] { (this->*handler)(); });
     }
     // The menus' states are computed whenever one is about to be shown, and
@@ -237,7 +229,7 @@ void App::Event_EnableMenuItems()
 {
     const bool e = Globali::controllo;
     const bool rows = Globali::rowList().count() > 0;
-    const auto enable = [](const char *name, bool enabled) { menuItem(name)->setEnabled(enabled); };
+    const auto enable = [](const char *name, bool enabled) { MenuBar1::get().need(name).setEnabled(enabled); };
 
     enable("AppleQuorvelinfo", true);
     enable("FileNew", e);
@@ -253,7 +245,7 @@ void App::Event_EnableMenuItems()
     enable("TextureZoomout", e && rows && Globali::zoom < 4);
 
     const auto check = [](const char *name, bool checked) {
-        QAction *action = menuItem(name);
+        QAction *action = &MenuBar1::get().need(name);
         action->setCheckable(true);
         action->setChecked(checked);
     };

@@ -1,5 +1,6 @@
 #include "shell/menubar.h"
 
+#include "core/language.h"
 #include "platform/errors.h"
 
 #include <QAction>
@@ -167,6 +168,20 @@ QAction *MenuBar1::item(const QString &name) const
             return action;
     }
     return nullptr;
+}
+
+QAction &MenuBar1::need(const char *name) const
+{
+    QAction *action = item(QString::fromLatin1(name));
+    if (!action)
+        throw NilObjectException(QByteArray("menu item not found: ").append(name).constData());
+    return *action;
+}
+
+void MenuBar1::applyTexts(bool english)
+{
+    for (const Language::MenuText &text : Language::menuTexts())
+        need(text.item).setText(english ? text.english : text.italian);
 }
 
 QMenu *MenuBar1::menu(const QString &name) const

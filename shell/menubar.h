@@ -25,6 +25,9 @@ public:
 
     // The item (or menu's action) of that name; nullptr when there is none.
     QAction *item(const QString &name) const;
+    // The same for an item that must exist: raises NilObjectException when
+    // there is none.
+    QAction &need(const char *name) const;
     QMenu *menu(const QString &name) const;
     // The three menus in order.
     QList<QMenu *> menus() const;
@@ -37,6 +40,10 @@ public:
     // ambiguous; the program's rule is that the first of them in menu-bar
     // order is chosen. Triggers that item; false when none is enabled.
     bool triggerFirstEnabled(const QKeySequence &shortcut);
+
+    // Sets the switched items' texts of one language, in table order; the
+    // texts already set stay when an item is missing.
+    void applyTexts(bool english);
 
 private:
     MenuBar1();

@@ -1,7 +1,7 @@
 #include "editingfixture.h"
 
-#include "core/language.h"
 #include "editor/finmappe.h"
+#include "shell/languageswitch.h"
 
 using namespace editing;
 

@@ -5,6 +5,7 @@
 #include "editor/controls.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "shell/languageswitch.h"
 #include "shell/menubar.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "core/globali.h"
-#include "core/refill.h"
 #include "editor/controls.h"
+#include "editor/refill.h"
 #include "editor/start.h"
 #include "fakeservices.h"
 

@@ -1,4 +1,4 @@
-#include "core/refill.h"
+#include "editor/refill.h"
 
 #include "core/globali.h"
 #include "editor/controls.h"

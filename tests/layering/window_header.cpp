@@ -1,0 +1,2 @@
+// Compiled as core's code by the layering check; must not build.
+#include "editor/start.h"
