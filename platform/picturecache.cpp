@@ -96,20 +96,22 @@ std::shared_ptr<const PictureCache::Entry> PictureCache::entry(const QByteArray 
     m_busy.insert(canonicalPath);
     lock.unlock();
 
-    auto made = std::make_shared<Entry>();
-    QImage image;
+    std::shared_ptr<Entry> made;
     try {
+        made = std::make_shared<Entry>();
+        QImage image;
         made->outcome = decode(canonicalPath, room, &image);
+        if (made->outcome == Outcome::Decoded) {
+            made->cost = image.sizeInBytes();
+            made->picture = std::make_shared<QImage>(std::move(image));
+        }
     } catch (...) {
+        // Whoever waits for this file must not wait for ever.
         lock.lock();
         m_busy.remove(canonicalPath);
         lock.unlock();
         m_settled.notify_all();
         throw;
-    }
-    if (made->outcome == Outcome::Decoded) {
-        made->cost = image.sizeInBytes();
-        made->picture = std::make_shared<QImage>(std::move(image));
     }
 
     lock.lock();
