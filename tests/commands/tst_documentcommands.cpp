@@ -1,4 +1,5 @@
 #include "commandsfixture.h"
+#include "fulldisk.h"
 
 #include "core/renderer.h"
 #include "core/undo.h"
@@ -29,6 +30,7 @@ private slots:
     void saveReplacesAnExistingFile();
     void failedSave_data();
     void failedSave();
+    void saveOnAFullDisk();
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
@@ -172,6 +174,29 @@ void TestDocumentCommands::failedSave()
     QCOMPARE(CommandsFixture::fileBytes(target), before);
     QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 45));
+}
+
+// Saving over a document when the disk fills up: the document on disk stays
+// whole, the user is told, and the window keeps its name.
+void TestDocumentCommands::saveOnAFullDisk()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    Globali::lingua = 1;
+    const QString target = m.appFile(QStringLiteral("Wall.kq4"));
+    const QByteArray before = textureDocument({10});
+    QVERIFY(CommandsFixture::writeFile(target, before));
+    QVERIFY(before.size() < 150 && textureDocument(kThreeRows).size() > 150);
+
+    m.services.savePaths.push_back(target);
+    const int outcome = onFullDisk(150, [this] {
+        if (!CommandsFixture::choose("FileSave"))
+            return 2;
+        if (m.services.messages != QStringList{QStringLiteral("The texture could not be saved.")})
+            return 3;
+        return Globali::nometexture == QStringLiteral("Bricks") ? 0 : 4;
+    });
+    QCOMPARE(outcome, 0);
+    QCOMPARE(CommandsFixture::fileBytes(target), before);
 }
 
 void TestDocumentCommands::newDropsTheDocument()
