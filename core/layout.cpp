@@ -43,6 +43,32 @@ bool keepDoubling(qint64 reducedSize, qint64 limit, qint64 factor)
     return reducedSize >= limit && reducedSize > 1 && factor < kFactorCap;
 }
 
+// Hands a rectangle to the visitor when it shows at least one pixel of the
+// upright W by H picture, with its axes exchanged for the rotated view.
+class Emitter {
+public:
+    Emitter(const Geometry &upright, bool rotated, const RectVisitor &visit)
+        : m_W(upright.W), m_H(upright.H), m_rotated(rotated), m_visit(visit)
+    {
+    }
+
+    bool showsBand(qint64 y, qint64 h) const { return h > 0 && y < m_H && add(y, h) > 0; }
+
+    // False once the visitor has asked to stop.
+    bool operator()(int row, int slot, qint64 x, qint64 y, qint64 w, qint64 h) const
+    {
+        if (w <= 0 || x >= m_W || add(x, w) <= 0 || !showsBand(y, h))
+            return true;
+        return m_rotated ? m_visit({row, slot, y, x, h, w}) : m_visit({row, slot, x, y, w, h});
+    }
+
+private:
+    qint64 m_W;
+    qint64 m_H;
+    bool m_rotated;
+    const RectVisitor &m_visit;
+};
+
 // One row's run of tiles after row 0: tiles 1, 2, 3, 1, 2 ... until x passes
 // W. A run that does not advance over a whole cycle ends after one pass; a
 // run that starts far left of the picture skips the cycles that would lie
@@ -50,9 +76,9 @@ bool keepDoubling(qint64 reducedSize, qint64 limit, qint64 factor)
 // at least 0 a run has at most three tiles per pixel of W (plus two cycles);
 // only negative widths, which no editor makes, could go past that, and there
 // the run is cut.
-void layRun(Layout &out, int row, qint64 x, qint64 y, qint64 h, const qint64 (&widths)[3])
+bool layRun(const Emitter &handOver, qint64 W, qint64 b, int row, qint64 x, qint64 y, qint64 h,
+            const qint64 (&widths)[3])
 {
-    const qint64 b = out.b;
     qint64 edge = 0;
     qint64 farthestEdge = std::numeric_limits<qint64>::min();
     for (qint64 w : widths) {
@@ -64,17 +90,17 @@ void layRun(Layout &out, int row, qint64 x, qint64 y, qint64 h, const qint64 (&w
         const qint64 skipped = -add(x, farthestEdge) / cycle + 1;
         x = add(x, mul(skipped, cycle));
     }
-    const qint64 maxTiles = cycle > 0 ? 3 * (out.W + 2) : 3;
+    const qint64 maxTiles = cycle > 0 ? 3 * (W + 2) : 3;
     int k = 1;
-    qint64 painted = 0;
-    while (x <= out.W && painted < maxTiles) {
+    for (qint64 painted = 0; x <= W && painted < maxTiles; ++painted) {
         k = k == 4 ? 2 : k + 1;
         x = add(x, b);
         const qint64 w = widths[k - 2];
-        out.rects.push_back({row, k, x, y, w, h});
+        if (!handOver(row, k, x, y, w, h))
+            return false;
         x = add(x, w);
-        ++painted;
     }
+    return true;
 }
 
 } // namespace
@@ -131,17 +157,16 @@ double thumbnailScale(FullSize full)
     return scale;
 }
 
-Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divisor)
+Geometry measure(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated)
 {
-    Layout out;
+    Geometry out;
     const int last = lastRow(rows, qdati);
     if (last < 0 || !(divisor > 0) || !std::isfinite(divisor))
         return out;
 
-    auto scaled = [divisor](double value) { return platform::toInteger64(value / divisor); };
     const Globali::Row &first = rows[0];
     const qint64 border = first[0];
-    out.b = scaled(double(border));
+    out.b = platform::toInteger64(double(border) / divisor);
     if (out.b < 1 && border > 0)
         out.b = 1;
     const qint64 b = out.b;
@@ -151,19 +176,39 @@ Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divis
         out.W = platform::toInteger64(double(out.W) + double(first[size_t(field)]) / divisor);
     for (int i = 0; i <= last; ++i)
         out.H = platform::toInteger64(double(add(out.H, b)) + double(rows[size_t(i)][1]) / divisor);
+    if (rotated)
+        std::swap(out.W, out.H);
+    return out;
+}
 
+Geometry forEachRect(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated,
+                     const RectVisitor &visit)
+{
+    const Geometry upright = measure(rows, qdati, divisor);
+    Geometry result = upright;
+    if (rotated)
+        std::swap(result.W, result.H);
     // Beyond a picture the platform can make there is nothing to lay out, and
     // a bounded W is what bounds every run below.
-    if (!out.paintable())
-        return out;
+    if (!upright.paintable())
+        return result;
 
-    out.rects.push_back({0, 0, 0, 0, out.W, out.H});
+    const Emitter handOver(upright, rotated, visit);
+    if (!handOver(0, 0, 0, 0, upright.W, upright.H))
+        return result;
+    auto scaled = [divisor](double value) { return platform::toInteger64(value / divisor); };
+    const qint64 b = upright.b;
+    const int last = lastRow(rows, qdati);
     qint64 y = 0;
     qint64 h = 0;
     for (int i = 0; i <= last; ++i) {
         const Globali::Row &row = rows[size_t(i)];
         y = add(add(y, h), b);
         h = scaled(double(row[1]));
+        // Rows of no height and rows outside the picture show nothing; only
+        // their place counts.
+        if (!handOver.showsBand(y, h))
+            continue;
         // The offset is an integer product, divided by 100 and then by the
         // divisor, converted once.
         const qint64 offset = scaled(double(qint64(row[4]) * row[5]) / 100.0);
@@ -172,27 +217,27 @@ Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divis
             qint64 x = offset;
             for (int slot = 2; slot <= 4; ++slot) {
                 x = add(x, b);
-                out.rects.push_back({0, slot, x, y, widths[slot - 2], h});
+                if (!handOver(0, slot, x, y, widths[slot - 2], h))
+                    return result;
                 x = add(x, widths[slot - 2]);
             }
-        } else {
-            layRun(out, i, offset, y, h, widths);
+        } else if (!layRun(handOver, upright.W, b, i, offset, y, h, widths)) {
+            return result;
         }
         // The wrap tile fills the space the offset leaves at the left.
-        out.rects.push_back({i, 4, add(offset, -widths[2]), y, widths[2], h});
+        if (!handOver(i, 4, add(offset, -widths[2]), y, widths[2], h))
+            return result;
     }
-    return out;
+    return result;
 }
 
-Layout transposed(const Layout &upright)
+Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated)
 {
     Layout out;
-    out.W = upright.H;
-    out.H = upright.W;
-    out.b = upright.b;
-    out.rects.reserve(upright.rects.size());
-    for (const PaintedRect &r : upright.rects)
-        out.rects.push_back({r.row, r.slot, r.y, r.x, r.h, r.w});
+    static_cast<Geometry &>(out) = forEachRect(rows, qdati, divisor, rotated, [&out](const PaintedRect &r) {
+        out.rects.push_back(r);
+        return true;
+    });
     return out;
 }
 
@@ -200,7 +245,6 @@ std::vector<QRect> uncoveredParts(qint64 W, qint64 H, const std::vector<PaintedR
 {
     if (W < 1 || H < 1 || W > kMaxPictureSide || H > kMaxPictureSide)
         return {};
-    constexpr size_t kMaxCovers = 4096;
     if (covers.size() > kMaxCovers)
         return {QRect(0, 0, int(W), int(H))};
 

@@ -5,13 +5,15 @@
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 // The row layout shared by the texture renderer and the thumbnail renderer:
 // the document's rows in, the rectangles to paint out, in painting order. It
-// touches no picture and no window, so both renderers (and the tests) see the
-// same geometry. Every size is 64-bit: a document may hold any 32-bit value in
-// any field, and neither a sum, a product nor the reduction factor may wrap.
+// touches no picture, no window and no global, so both renderers (and the
+// tests) see the same geometry, and several threads may lay out at once.
+// Every size is 64-bit: a document may hold any 32-bit value in any field,
+// and neither a sum, a product nor the reduction factor may wrap.
 namespace layout {
 
 // The largest side of a picture the platform will make; a layout beyond it
@@ -29,13 +31,12 @@ struct PaintedRect {
     friend bool operator==(const PaintedRect &, const PaintedRect &) = default;
 };
 
-struct Layout {
+// The picture a layout fills: W by H pixels (in the view asked for), with a
+// scaled border of b.
+struct Geometry {
     qint64 W = 0;
     qint64 H = 0;
     qint64 b = 0;
-    // Empty unless W and H are both between 1 and kMaxPictureSide; the first
-    // entry is the background (row 0, slot 0) over the whole picture.
-    std::vector<PaintedRect> rects;
 
     bool paintable() const { return W >= 1 && H >= 1 && W <= kMaxPictureSide && H <= kMaxPictureSide; }
 };
@@ -61,15 +62,34 @@ qint64 fitFactor(FullSize full, QSize screen, int zoom, bool rotated);
 // 0 when either full size is not positive (no thumbnail can be made).
 double thumbnailScale(FullSize full);
 
-// Lays out rows 0 to qdati divided by divisor (the factor F or the scale s).
-Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divisor);
+// The picture that rows 0 to qdati divided by divisor (the factor F or the
+// scale s) make, upright or rotated (axes exchanged: H wide and W high).
+Geometry measure(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated = false);
 
-// The rotated view: axes exchanged, the picture H wide and W high.
-Layout transposed(const Layout &upright);
+// Returns false to stop the layout early.
+using RectVisitor = std::function<bool(const PaintedRect &)>;
+
+// Lays out rows 0 to qdati divided by divisor and hands each rectangle to
+// visit as it is made, in painting order: the background (row 0, slot 0)
+// over the whole picture first, then each row's tiles and its wrap tile. Only
+// rectangles that show at least one pixel of the picture are handed over:
+// the others would paint nothing, so the work stays bounded by the picture,
+// whatever the fields say. Nothing is laid out when the picture is not
+// paintable. The rotated view hands over each rectangle with its axes
+// exchanged.
+Geometry forEachRect(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated,
+                     const RectVisitor &visit);
+
+// Every rectangle of forEachRect in one list, for checking a layout whole.
+struct Layout : Geometry {
+    std::vector<PaintedRect> rects;
+};
+Layout layoutRows(const std::vector<Globali::Row> &rows, int qdati, double divisor, bool rotated = false);
 
 // The parts of a W by H picture that none of the covers reaches, as disjoint
-// rectangles in bands from the top. Past a few thousand covers it gives up
+// rectangles in bands from the top. Past kMaxCovers covers it gives up
 // sorting them out and returns the whole picture.
+constexpr size_t kMaxCovers = 4096;
 std::vector<QRect> uncoveredParts(qint64 W, qint64 H, const std::vector<PaintedRect> &covers);
 
 } // namespace layout

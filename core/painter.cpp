@@ -224,6 +224,13 @@ qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode)
 
 bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qint64 height)
 {
+    if (row < 0)
+        throw std::out_of_range("tile of a row before the first");
+    return coversOpaquely(Globali::dati.at(size_t(row)), slot, picture, width, height);
+}
+
+bool coversOpaquely(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height)
+{
     if (width <= 0 || height <= 0)
         return false;
     const Magnification mag = picture ? magnification(picture->width(), picture->height(), width, height)
@@ -231,7 +238,7 @@ bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qin
     if (mag.sw >= 1 && mag.sh >= 1 && !picture->hasAlphaChannel())
         return true;
     // Otherwise the fill decides; a translucent picture only blends over it.
-    const Corners corners = cornersOf(Globali::dati.at(size_t(row)), slot, width, height);
+    const Corners corners = cornersOf(fields, slot, width, height);
     return !(corners.rx > 0 && corners.ry > 0);
 }
 
@@ -240,7 +247,12 @@ void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64
 {
     if (row < 0)
         throw std::out_of_range("tile of a row before the first");
-    const Globali::Row &fields = Globali::dati.at(size_t(row));
+    paintTile(target, Globali::dati.at(size_t(row)), slot, picture, x, y, width, height, within);
+}
+
+void paintTile(QImage &target, const Globali::Row &fields, int slot, const Picture &picture, qint64 x, qint64 y,
+               qint64 width, qint64 height, const std::optional<QRect> &within)
+{
     const quint32 colour = opaque(fields.at(size_t(3 * slot + 6)), fields.at(size_t(3 * slot + 7)),
                                   fields.at(size_t(3 * slot + 8)));
     if (width <= 0 || height <= 0)

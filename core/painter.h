@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/globali.h"
 #include "platform/picture.h"
 
 #include <QRect>
@@ -34,10 +35,16 @@ Magnification magnification(qint64 pictureWidth, qint64 pictureHeight, qint64 wi
 // then multiplied by the shape code, in that order, converted.
 qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode);
 
-// Paints one tile. A target that is not 32-bit is converted to premultiplied
-// ARGB first. Given a rectangle within, only the tile's pixels inside it are
-// touched, each exactly as a whole painting would leave it. Throws
-// std::out_of_range for a row or slot the model lacks.
+// Paints one tile of the row whose fields are given. A target that is not
+// 32-bit is converted to premultiplied ARGB first. Given a rectangle within,
+// only the tile's pixels inside it are touched, each exactly as a whole
+// painting would leave it. Reads nothing but its arguments, so threads may
+// paint their own targets at once. Throws std::out_of_range for a slot the
+// row lacks.
+void paintTile(QImage &target, const Globali::Row &fields, int slot, const Picture &picture, qint64 x, qint64 y,
+               qint64 width, qint64 height, const std::optional<QRect> &within = std::nullopt);
+// The same for row of Globali::dati; throws std::out_of_range for a row the
+// model lacks.
 void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
                qint64 height, const std::optional<QRect> &within = std::nullopt);
 
@@ -45,4 +52,5 @@ void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64
 // value regardless of what was there: an opaque picture, or a rectangular
 // fill (which a translucent picture only blends over). What lies under such a
 // tile never shows.
+bool coversOpaquely(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height);
 bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qint64 height);

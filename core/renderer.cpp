@@ -8,6 +8,8 @@
 #include "platform/numbers.h"
 #include "platform/services.h"
 
+#include <QImage>
+
 namespace Globali {
 
 namespace {
@@ -17,26 +19,37 @@ Picture slotPicture(int row, int slot)
     return size_t(row) < mappa.size() ? mappa[size_t(row)][size_t(slot)] : Picture();
 }
 
-// The background first, then every tile in order. The background is painted
-// only where no tile will cover it with opaque pixels: the result is the
-// same, and most of the picture is written once instead of twice.
-void paintLayout(const layout::Layout &tiles)
+// The background first, then every tile in order, each as the layout makes
+// it. The background is painted only where no tile will cover it with opaque
+// pixels: the result is the same, and most of the picture is written once
+// instead of twice.
+void paintLayout(double factor, bool rotated, const layout::Geometry &size)
 {
     std::vector<layout::PaintedRect> covers;
-    for (size_t i = 1; i < tiles.rects.size(); ++i) {
-        const layout::PaintedRect &r = tiles.rects[i];
-        if (coversOpaquely(r.row, r.slot, slotPicture(r.row, r.slot), r.w, r.h))
+    layout::forEachRect(dati, qdati, factor, rotated, [&covers](const layout::PaintedRect &r) {
+        if (r.slot != 0 && coversOpaquely(r.row, r.slot, slotPicture(r.row, r.slot), r.w, r.h))
             covers.push_back(r);
-    }
-    const layout::PaintedRect &background = tiles.rects.front();
-    const Picture backdrop = slotPicture(background.row, background.slot);
-    for (const QRect &part : layout::uncoveredParts(tiles.W, tiles.H, covers))
-        mattone(background.row, background.slot, backdrop, background.x, background.y, background.w,
-                background.h, part);
-    for (size_t i = 1; i < tiles.rects.size(); ++i) {
-        const layout::PaintedRect &r = tiles.rects[i];
-        mattone(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
-    }
+        // Past the limit the parts are not sorted out anyway.
+        return covers.size() <= layout::kMaxCovers;
+    });
+    const Picture backdrop = slotPicture(0, 0);
+    for (const QRect &part : layout::uncoveredParts(size.W, size.H, covers))
+        mattone(0, 0, backdrop, 0, 0, size.W, size.H, part);
+    layout::forEachRect(dati, qdati, factor, rotated, [](const layout::PaintedRect &r) {
+        if (r.slot != 0)
+            mattone(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
+        return true;
+    });
+}
+
+// The new picture is left unfilled: the background or an opaque tile sets
+// every pixel of it, so a fill would only be painted over.
+Picture blankPicture(const layout::Geometry &size)
+{
+    if (!size.paintable())
+        return {};
+    auto image = std::make_shared<QImage>(int(size.W), int(size.H), QImage::Format_ARGB32_Premultiplied);
+    return image->isNull() ? Picture() : image;
 }
 
 // Both views: the layout is made and the picture allocated before the window
@@ -55,10 +68,8 @@ void render(bool permitted, bool rotated)
     const qint64 factor =
         layout::fitFactor(layout::fullSize(dati, qdati), platform::services().screenSize(), zoom, rotated);
     scala = platform::toInteger(double(factor));
-    layout::Layout tiles = layout::layoutRows(dati, qdati, double(factor));
-    if (rotated)
-        tiles = layout::transposed(tiles);
-    const Picture picture = tiles.paintable() ? platform::newPicture(tiles.W, tiles.H) : Picture();
+    const layout::Geometry tiles = layout::measure(dati, qdati, double(factor), rotated);
+    const Picture picture = blankPicture(tiles);
     if (!picture) {
         view.hideView();
         return;
@@ -71,7 +82,7 @@ void render(bool permitted, bool rotated)
     view.setViewWidth(int(tiles.W));
     view.setViewHeight(int(tiles.H));
     disegno = picture;
-    paintLayout(tiles);
+    paintLayout(double(factor), rotated, tiles);
     view.setViewBackdrop(disegno);
 }
 

@@ -1,5 +1,6 @@
 #include "core/layout.h"
 #include "documentfixture.h"
+#include "platform/numbers.h"
 
 #include <QtTest>
 #include <climits>
@@ -29,6 +30,21 @@ Rects transposedRects(const Rects &rects)
     return out;
 }
 
+bool shows(const PaintedRect &r, qint64 W, qint64 H)
+{
+    return r.w > 0 && r.h > 0 && r.x < W && r.y < H && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+// The rectangles of a list that show in a W by H picture.
+Rects showing(const Rects &rects, qint64 W, qint64 H)
+{
+    Rects out;
+    for (const PaintedRect &r : rects)
+        if (shows(r, W, H))
+            out.push_back(r);
+    return out;
+}
+
 QString describe(const PaintedRect &r)
 {
     return QStringLiteral("row %1 slot %2 at %3,%4 size %5x%6").arg(r.row).arg(r.slot).arg(r.x).arg(r.y).arg(r.w).arg(r.h);
@@ -46,6 +62,36 @@ Rects naiveRun(int row, qint64 offset, qint64 b, qint64 y, qint64 h, const qint6
         x += b;
         out.push_back({row, k, x, y, widths[k - 2], h});
         x += widths[k - 2];
+    }
+    return out;
+}
+
+// The whole layout exactly as the rule states it, every rectangle included;
+// only usable where every run advances and is short.
+Rects naiveLayout(const Rows &rows, double divisor, qint64 b, qint64 W, qint64 H)
+{
+    auto scaled = [divisor](double value) { return platform::toInteger64(value / divisor); };
+    Rects out = {{0, 0, 0, 0, W, H}};
+    qint64 y = 0;
+    qint64 h = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Globali::Row &row = rows[size_t(i)];
+        y += h + b;
+        h = scaled(double(row[1]));
+        const qint64 offset = scaled(double(qint64(row[4]) * row[5]) / 100.0);
+        const qint64 widths[3] = {scaled(double(row[2])), scaled(double(row[3])), scaled(double(row[4]))};
+        if (i == 0) {
+            qint64 x = offset;
+            for (int slot = 2; slot <= 4; ++slot) {
+                x += b;
+                out.push_back({0, slot, x, y, widths[slot - 2], h});
+                x += widths[slot - 2];
+            }
+        } else {
+            const Rects run = naiveRun(i, offset, b, y, h, widths, W);
+            out.insert(out.end(), run.begin(), run.end());
+        }
+        out.push_back({i, 4, offset - widths[2], y, widths[2], h});
     }
     return out;
 }
@@ -71,6 +117,8 @@ class TestLayout : public QObject {
 private slots:
     void workedExamples_data();
     void workedExamples();
+    void handsOverExactlyWhatShows_data();
+    void handsOverExactlyWhatShows();
     void thumbnailScale_data();
     void thumbnailScale();
     void fitFactor_data();
@@ -112,7 +160,7 @@ void TestLayout::workedExamples_data()
                        {0, 4, 72, 1, 28, 20},
                        {0, 4, -14, 1, 28, 20}};
     addRun(thumbnail, 1, {1, 12, 23, 34, 45, 56, 67, 78}, 22, {10, 10, 10}, 10);
-    thumbnail.push_back({1, 4, -10, 22, 10, 10});
+    thumbnail.push_back({1, 4, -10, 22, 10, 10}); // ends at the left edge: shows nothing
     QTest::newRow("thumbnail document 2")
         << Rows{fixture::row(2, 120, 162, 168, 168, 50), fixture::row(0, 60, 60, 60, 60, 0)} << 6.0 << false
         << qint64(86) << qint64(32) << qint64(1) << thumbnail;
@@ -125,11 +173,14 @@ void TestLayout::workedExamples()
     QFETCH(bool, rotated);
     QFETCH(Rects, rects);
 
-    Layout result = layout::layoutRows(rows, int(rows.size()) - 1, divisor);
-    if (rotated)
-        result = layout::transposed(result);
-    QTEST(result.W, "W");
-    QTEST(result.H, "H");
+    QFETCH(qint64, W);
+    QFETCH(qint64, H);
+    // Rectangles that show nothing are not handed over.
+    rects = showing(rects, W, H);
+
+    const Layout result = layout::layoutRows(rows, int(rows.size()) - 1, divisor, rotated);
+    QCOMPARE(result.W, W);
+    QCOMPARE(result.H, H);
     QTEST(result.b, "b");
     QVERIFY(result.paintable());
     for (size_t i = 0; i < std::min(result.rects.size(), rects.size()); ++i)
@@ -137,6 +188,45 @@ void TestLayout::workedExamples()
                                                              .arg(i)
                                                              .arg(describe(result.rects[i]), describe(rects[i]))));
     QCOMPARE(result.rects.size(), rects.size());
+}
+
+void TestLayout::handsOverExactlyWhatShows_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<double>("divisor");
+
+    QTest::newRow("renderer example") << kRendererExample << 2.0;
+    QTest::newRow("rows and tiles of no size")
+        << Rows{fixture::row(2, 50, 30, 40, 50, 10), fixture::row(0, 0, 5, 5, 5, 0), fixture::row(0, 30, 0, 7, 0, 20),
+                fixture::row(0, 60, 9, 0, 7, -30)}
+        << 1.0;
+    // The last row's negative height pulls H up past the row before it.
+    QTest::newRow("a row below the picture")
+        << Rows{fixture::row(1, 40, 20, 20, 20, 0), fixture::row(0, 40, 5, 6, 7, 50), fixture::row(0, -60, 3, 3, 3, 0)}
+        << 1.0;
+    QTest::newRow("offsets past either edge")
+        << Rows{fixture::row(1, 20, 30, 30, 30, 300), fixture::row(0, 20, 4, 5, 6, 900),
+                fixture::row(0, 20, 4, 5, 6, -700)}
+        << 1.0;
+    QTest::newRow("enlarged") << Rows{fixture::row(0, 10, 14, 14, 14, 30), fixture::row(0, 10, 3, 2, 1, 0)} << 0.5;
+    QTest::newRow("reduced to nothing") << Rows{fixture::row(3, 400, 400, 400, 400, 10), fixture::row(0, 2, 2, 2, 2, 0),
+                                                fixture::row(0, 400, 1, 3, 300, 0)}
+                                        << 8.0;
+}
+
+void TestLayout::handsOverExactlyWhatShows()
+{
+    QFETCH(Rows, rows);
+    QFETCH(double, divisor);
+    const Layout upright = layout::layoutRows(rows, int(rows.size()) - 1, divisor);
+    QVERIFY(upright.paintable());
+    const Rects expected = showing(naiveLayout(rows, divisor, upright.b, upright.W, upright.H), upright.W, upright.H);
+    QCOMPARE(upright.rects, expected);
+
+    const Layout rotated = layout::layoutRows(rows, int(rows.size()) - 1, divisor, true);
+    QCOMPARE(rotated.W, upright.H);
+    QCOMPARE(rotated.H, upright.W);
+    QCOMPARE(rotated.rects, transposedRects(expected));
 }
 
 void TestLayout::thumbnailScale_data()
@@ -254,16 +344,18 @@ void TestLayout::border()
 
 void TestLayout::wrapTiles()
 {
-    // Offset 0 puts row 0's wrap tile wholly left of the picture.
+    // Offset 0 puts row 0's wrap tile wholly left of the picture, where it
+    // shows nothing.
     Layout result = layout::layoutRows({fixture::row(2, 100, 100, 100, 100, 0)}, 0, 1);
-    QCOMPARE(result.rects.back(), (PaintedRect{0, 4, -100, 2, 100, 100}));
+    QCOMPARE(result.rects.back(), (PaintedRect{0, 4, 206, 2, 100, 100}));
+    QCOMPARE(result.rects.size(), size_t(1 + 3));
 
     // A later row whose offset lies past W paints only its wrap tile.
     result = layout::layoutRows({fixture::row(0, 50, 100, 100, 100, 0), fixture::row(0, 50, 100, 100, 400, 99)}, 1, 1);
     QCOMPARE(result.W, qint64(300));
     const PaintedRect &last = result.rects.back();
     QCOMPARE(last, (PaintedRect{1, 4, 396 - 400, 50, 400, 50}));
-    QCOMPARE(result.rects.size(), size_t(1 + 4 + 1));
+    QCOMPARE(result.rects.size(), size_t(1 + 3 + 1));
 }
 
 void TestLayout::offsetIsA64BitProduct()
@@ -279,18 +371,16 @@ void TestLayout::offsetIsA64BitProduct()
 void TestLayout::stalledRunEndsAfterOnePass()
 {
     // No border, and row 1's tiles all shrink to nothing at F 64: x never
-    // moves, and the run stops after tiles 1, 2, 3.
+    // moves, the run stops, and no tile of it shows.
     const Rows rows = {fixture::row(0, 640, 6400, 6400, 6400, 0), fixture::row(0, 640, 10, 20, 30, 0)};
-    const Layout result = layout::layoutRows(rows, 1, 64);
-    Rects row1;
-    for (const PaintedRect &r : result.rects)
-        if (r.row == 1)
-            row1.push_back(r);
-    QCOMPARE(row1, (Rects{{1, 2, 0, 10, 0, 10}, {1, 3, 0, 10, 0, 10}, {1, 4, 0, 10, 0, 10}, {1, 4, 0, 10, 0, 10}}));
+    Layout result = layout::layoutRows(rows, 1, 64);
+    QCOMPARE(result.rects.size(), size_t(1 + 3));
 
-    // Widths that go backwards over a cycle stall as well.
-    const Layout back = layout::layoutRows({rows[0], fixture::row(0, 640, 640, -1280, 320, 0)}, 1, 64);
-    QCOMPARE(back.rects.size(), size_t(1 + 4 + 3 + 1));
+    // Widths that go backwards over a cycle stall as well, after one pass:
+    // tile 1 at 0, tile 2 of width -20, tile 3 at -10 ending at -5.
+    result = layout::layoutRows({rows[0], fixture::row(0, 640, 640, -1280, 320, 0)}, 1, 64);
+    QCOMPARE(result.rects.size(), size_t(1 + 3 + 1));
+    QCOMPARE(result.rects.back(), (PaintedRect{1, 2, 0, 10, 10, 10}));
 }
 
 void TestLayout::farLeftRunSkipsOnlyInvisibleTiles_data()
@@ -322,18 +412,16 @@ void TestLayout::farLeftRunSkipsOnlyInvisibleTiles()
     QVERIFY(result.paintable());
     Rects visible;
     for (const PaintedRect &r : result.rects)
-        if (r.row == 1 && r.x + r.w > 0)
+        if (r.row == 1)
             visible.push_back(r);
     QVERIFY(!visible.empty());
     if (visible.back().x == qint64(w3) * offset / 100 - w3)
         visible.pop_back(); // the wrap tile
 
     const qint64 widths[3] = {w1, w2, w3};
-    Rects expected;
-    for (const PaintedRect &r :
-         naiveRun(1, qint64(w3) * offset / 100, result.b, 20 + 2 * result.b, 20, widths, result.W))
-        if (r.x + r.w > 0)
-            expected.push_back(r);
+    const Rects expected = showing(
+        naiveRun(1, qint64(w3) * offset / 100, result.b, 20 + 2 * result.b, 20, widths, result.W), result.W,
+        result.H);
     QVERIFY(!expected.empty());
     QCOMPARE(visible, expected);
 }
@@ -386,9 +474,7 @@ void TestLayout::hostileFieldsStayBounded()
     for (Globali::Row &fields : rows)
         fields[size_t(field)] = value;
     for (bool rotated : {false, true}) {
-        Layout result = layout::layoutRows(rows, 1, divisor);
-        if (rotated)
-            result = layout::transposed(result);
+        const Layout result = layout::layoutRows(rows, 1, divisor, rotated);
         if (!result.paintable()) {
             QVERIFY(result.rects.empty());
             continue;
@@ -397,6 +483,8 @@ void TestLayout::hostileFieldsStayBounded()
         // stops after one pass: never more than three tiles per pixel of W.
         const qint64 across = rotated ? result.H : result.W;
         QVERIFY(result.rects.size() <= size_t(1 + 4 + 3 * (across + 2) + 1));
+        for (const PaintedRect &r : result.rects)
+            QVERIFY2(shows(r, result.W, result.H), qPrintable(describe(r)));
     }
 }
 

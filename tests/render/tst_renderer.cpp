@@ -207,9 +207,7 @@ void TestRenderer::paintsLikeEveryRectangleInOrder()
 
     Globali::visualizza(true);
 
-    layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, Globali::scala);
-    if (rotated)
-        tiles = layout::transposed(tiles);
+    const layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, Globali::scala, rotated);
     QImage reference = *platform::newPicture(tiles.W, tiles.H);
     for (const layout::PaintedRect &r : tiles.rects)
         paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
