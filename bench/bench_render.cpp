@@ -1,6 +1,7 @@
 // Rendering a reference document fitted to a 1920 by 1080 screen, beside
 // filling a picture of the same size with one colour; the last line gives
-// the ratio of the two.
+// the ratio of the two. The worst document a user can make, every tile a
+// pixel, is measured against the reference in time and in peak memory.
 
 #include "core/builtinpictures.h"
 #include "core/globali.h"
@@ -8,10 +9,13 @@
 #include "core/rowlist.h"
 #include "platform/services.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -35,24 +39,19 @@ public:
 PlainRowList g_rows;
 PlainTextureView g_view;
 
-// Twelve rows, every slot with a built-in texture, tiles of all three shapes.
-void loadReferenceDocument()
+// Rows whose measures the given function sets, every slot with a built-in
+// texture, tiles of all three shapes.
+void loadDocument(int rows, const std::function<void(int, Globali::Row &)> &measures)
 {
     for (int n = 1; n <= 22; ++n)
         Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
-    const int rows = 12;
     Globali::resizeRows(rows);
     Globali::qdati = rows - 1;
     g_rows.removeAll();
     const int shapes[] = {0, 1, 20, 0, 50, 1, 100};
     for (int r = 0; r < rows; ++r) {
         Globali::Row fields = Globali::newRowFields();
-        fields[0] = 6;
-        fields[1] = 100 + 10 * r;
-        fields[2] = r == 0 ? 1100 : 300 + 37 * r;
-        fields[3] = r == 0 ? 900 : 420 + 23 * r;
-        fields[4] = r == 0 ? 1000 : 520 + 11 * r;
-        fields[5] = (13 * r) % 90;
+        measures(r, fields);
         for (int k = 0; k < 3; ++k)
             fields[size_t(21 + k)] = shapes[(r + k) % 7];
         Globali::dati[size_t(r)] = fields;
@@ -68,20 +67,91 @@ void loadReferenceDocument()
     Globali::nometexture = QStringLiteral("Reference");
 }
 
-void BM_Render(benchmark::State &state)
+// Twelve rows of tiles a few hundred pixels wide.
+void loadReferenceDocument()
 {
+    loadDocument(12, [](int r, Globali::Row &fields) {
+        fields[0] = 6;
+        fields[1] = 100 + 10 * r;
+        fields[2] = r == 0 ? 1100 : 300 + 37 * r;
+        fields[3] = r == 0 ? 900 : 420 + 23 * r;
+        fields[4] = r == 0 ? 1000 : 520 + 11 * r;
+        fields[5] = (13 * r) % 90;
+    });
+}
+
+// Every tile a pixel at full size: row 0's three tiles set the picture's
+// width just inside the fit (1659 of 1660), and 1018 rows of one pixel fill
+// its height (1019 of 1020) with 1659 tiles each.
+void loadWorstDocument()
+{
+    loadDocument(1019, [](int r, Globali::Row &fields) {
+        fields[0] = 0;
+        fields[1] = 1;
+        fields[2] = fields[3] = fields[4] = r == 0 ? 553 : 1;
+        fields[5] = 0;
+    });
+}
+
+// Kilobytes of the process's resident set, now or at its peak.
+long residentKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// What one render adds to the resident set at its peak, in megabytes: the
+// previous picture dropped and freed memory given back first, the peak mark
+// reset, then one render.
+double renderPeakMegabytes()
+{
+    Globali::disegno.reset();
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return 0;
+    clear.close();
+    const long before = residentKilobytes("VmRSS:");
+    Globali::visualizza(true);
+    return double(residentKilobytes("VmHWM:") - before) / 1024.0;
+}
+
+std::map<std::string, double> g_peakMegabytes;
+QSize g_referenceSize;
+
+void renderDocument(benchmark::State &state, void (*load)(), const char *name)
+{
+    load();
+    g_peakMegabytes[name] = renderPeakMegabytes();
     for (auto _ : state) {
         Globali::visualizza(true);
         benchmark::DoNotOptimize(Globali::disegno->constBits());
     }
     state.counters["width"] = g_view.width;
     state.counters["height"] = g_view.height;
+    state.counters["peak_MB"] = g_peakMegabytes[name];
+}
+
+void BM_Render(benchmark::State &state)
+{
+    renderDocument(state, loadReferenceDocument, "BM_Render");
 }
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
+void BM_RenderWorst(benchmark::State &state)
+{
+    renderDocument(state, loadWorstDocument, "BM_RenderWorst");
+}
+BENCHMARK(BM_RenderWorst)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_Fill(benchmark::State &state)
 {
-    QImage picture(g_view.width, g_view.height, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(g_referenceSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         picture.fill(qRgb(127, 63, 63));
         benchmark::DoNotOptimize(picture.constBits());
@@ -119,6 +189,7 @@ int main(int argc, char **argv)
     Globali::setTextureViewProvider([]() -> TextureView & { return g_view; });
     loadReferenceDocument();
     Globali::visualizza(true);
+    g_referenceSize = QSize(g_view.width, g_view.height);
     std::printf("reference picture %dx%d, %s\n", g_view.width, g_view.height, qPrintable(g_view.title));
 
     benchmark::Initialize(&argc, argv);
@@ -129,6 +200,13 @@ int main(int argc, char **argv)
 
     const double render = reporter.times["BM_Render"];
     const double fill = reporter.times["BM_Fill"];
+    const double worst = reporter.times["BM_RenderWorst"];
+    const double peak = g_peakMegabytes["BM_Render"];
+    const double worstPeak = g_peakMegabytes["BM_RenderWorst"];
+    if (render > 0 && worst > 0 && peak > 0)
+        std::printf("worst document: median render %.3f ms (%.1f times the reference), peak memory %.1f MB "
+                    "(%.2f times the reference's %.1f MB)\n",
+                    worst, worst / render, worstPeak, worstPeak / peak, peak);
     if (render > 0 && fill > 0)
         std::printf("median render %.3f ms, fill %.3f ms, ratio render/fill %.2f\n", render, fill, render / fill);
     return 0;

@@ -162,12 +162,10 @@ void gatherRow(quint32 *__restrict dst, const quint32 *__restrict src, const int
 // what is there: opaque pixels replace it, translucent ones blend. An opaque
 // picture's magnified rows repeat, and an unmagnified row is a plain copy,
 // so most rows are copied rather than sampled pixel by pixel.
-void drawPicture(QImage &target, const Clip &clip, qint64 x, qint64 y, qint64 w, qint64 h,
-                 const QImage &source, const Magnification &mag)
+void drawPicture(QImage &target, const Clip &clip, qint64 y, qint64 w, qint64 h, const QImage &source,
+                 const Magnification &mag, const int *columns)
 {
     const size_t count = size_t(clip.right - clip.left);
-    std::vector<int> columns(count);
-    sampleRun(columns, clip.left - x, mag.sw, w);
     const bool contiguous = mag.sw == w;
     const bool opaqueSource = source.format() == QImage::Format_RGB32;
     uchar *bits = target.bits();
@@ -184,7 +182,7 @@ void drawPicture(QImage &target, const Clip &clip, qint64 x, qint64 y, qint64 w,
             else if (contiguous)
                 std::memcpy(dst, src + columns[0], count * sizeof(quint32));
             else
-                gatherRow(dst, src, columns.data(), count);
+                gatherRow(dst, src, columns, count);
             previousRow = sourceRow;
         } else {
             for (size_t k = 0; k < count; ++k) {
@@ -231,15 +229,7 @@ bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qin
 
 bool coversOpaquely(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height)
 {
-    if (width <= 0 || height <= 0)
-        return false;
-    const Magnification mag = picture ? magnification(picture->width(), picture->height(), width, height)
-                                      : Magnification();
-    if (mag.sw >= 1 && mag.sh >= 1 && !picture->hasAlphaChannel())
-        return true;
-    // Otherwise the fill decides; a translucent picture only blends over it.
-    const Corners corners = cornersOf(fields, slot, width, height);
-    return !(corners.rx > 0 && corners.ry > 0);
+    return PreparedTile(fields, slot, picture, width, height).coversOpaquely();
 }
 
 void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
@@ -253,33 +243,97 @@ void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64
 void paintTile(QImage &target, const Globali::Row &fields, int slot, const Picture &picture, qint64 x, qint64 y,
                qint64 width, qint64 height, const std::optional<QRect> &within)
 {
-    const quint32 colour = opaque(fields.at(size_t(3 * slot + 6)), fields.at(size_t(3 * slot + 7)),
-                                  fields.at(size_t(3 * slot + 8)));
+    PreparedTile(fields, slot, picture, width, height).paint(target, x, y, within);
+}
+
+PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &picture, qint64 width,
+                           qint64 height)
+    : m_width(width), m_height(height),
+      m_colour(opaque(fields.at(size_t(3 * slot + 6)), fields.at(size_t(3 * slot + 7)),
+                      fields.at(size_t(3 * slot + 8))))
+{
     if (width <= 0 || height <= 0)
         return;
-    Clip clip{std::max<qint64>(x, 0), std::max<qint64>(y, 0), std::min<qint64>(endOf(x, width), target.width()),
-              std::min<qint64>(endOf(y, height), target.height())};
+    if (picture)
+        m_mag = magnification(picture->width(), picture->height(), width, height);
+    if (m_mag.sw >= 1 && m_mag.sh >= 1)
+        m_source = prepared(*picture, m_mag);
+    // An opaque picture hides the whole rectangle, so its fill would never show.
+    m_fills = m_source.isNull() || m_source.format() != QImage::Format_RGB32;
+    const Corners corners = cornersOf(fields, slot, width, height);
+    m_cornerX = corners.rx;
+    m_cornerY = corners.ry;
+    // A translucent picture only blends over the fill, so the fill decides.
+    m_covers = !m_fills || !(corners.rx > 0 && corners.ry > 0);
+}
+
+bool PreparedTile::placeWithin(const QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within,
+                               Place &place) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    place = {std::max<qint64>(x, 0), std::max<qint64>(y, 0), std::min<qint64>(endOf(x, m_width), target.width()),
+             std::min<qint64>(endOf(y, m_height), target.height())};
     if (within) {
-        clip.left = std::max<qint64>(clip.left, within->left());
-        clip.top = std::max<qint64>(clip.top, within->top());
-        clip.right = std::min(clip.right, qint64(within->left()) + within->width());
-        clip.bottom = std::min(clip.bottom, qint64(within->top()) + within->height());
+        place.left = std::max<qint64>(place.left, within->left());
+        place.top = std::max<qint64>(place.top, within->top());
+        place.right = std::min(place.right, qint64(within->left()) + within->width());
+        place.bottom = std::min(place.bottom, qint64(within->top()) + within->height());
     }
-    if (clip.left >= clip.right || clip.top >= clip.bottom)
+    return place.left < place.right && place.top < place.bottom;
+}
+
+bool PreparedTile::fitsWhole(const QImage &target, qint64 x, qint64 y) const
+{
+    return m_width > 0 && m_height > 0 && x >= 0 && y >= 0 && endOf(x, m_width) <= target.width()
+           && endOf(y, m_height) <= target.height();
+}
+
+void PreparedTile::paint(QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within)
+{
+    Place place;
+    if (!placeWithin(target, x, y, within, place))
         return;
     if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
         target.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const Clip clip{place.left, place.top, place.right, place.bottom};
+    if (m_fills)
+        fillShape(target, clip, x, y, m_width, m_height, Corners{m_cornerX, m_cornerY}, m_colour);
+    if (m_source.isNull())
+        return;
+    // Every column of a tile no wider than any picture is sampled once for
+    // all the places it is painted at.
+    const qint64 first = clip.left - x;
+    const size_t count = size_t(clip.right - clip.left);
+    if (m_width <= kMaxSampledWidth) {
+        if (m_columns.empty()) {
+            m_columns.resize(size_t(m_width));
+            sampleRun(m_columns, 0, m_mag.sw, m_width);
+        }
+        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data() + first);
+    } else {
+        std::vector<int> columns(count);
+        sampleRun(columns, first, m_mag.sw, m_width);
+        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, columns.data());
+    }
+}
 
-    Magnification mag;
-    if (picture)
-        mag = magnification(picture->width(), picture->height(), width, height);
-    const bool drawsPicture = mag.sw >= 1 && mag.sh >= 1;
-    QImage source;
-    if (drawsPicture)
-        source = prepared(*picture, mag);
-    // An opaque picture hides the whole rectangle, so its fill would never show.
-    if (!drawsPicture || source.format() != QImage::Format_RGB32)
-        fillShape(target, clip, x, y, width, height, cornersOf(fields, slot, width, height), colour);
-    if (drawsPicture)
-        drawPicture(target, clip, x, y, width, height, source, mag);
+void PreparedTile::paintLike(QImage &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY)
+{
+    Place place;
+    const bool direct =
+        target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!m_covers || !direct || !fitsWhole(target, fromX, fromY) || !placeWithin(target, x, y, std::nullopt, place)) {
+        paint(target, x, y);
+        return;
+    }
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const size_t bytes = size_t(place.right - place.left) * sizeof(quint32);
+    for (qint64 j = place.top; j < place.bottom; ++j) {
+        const qint64 fromRow = fromY + (j - y);
+        const qint64 fromColumn = fromX + (place.left - x);
+        std::memmove(bits + j * stride + place.left * qint64(sizeof(quint32)),
+                    bits + fromRow * stride + fromColumn * qint64(sizeof(quint32)), bytes);
+    }
 }

@@ -3,11 +3,11 @@
 #include "core/globali.h"
 #include "platform/picture.h"
 
+#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 #include <optional>
-
-class QImage;
+#include <vector>
 
 // The one drawing rule of the program: a tile of a row painted into a target
 // picture. The tile's rectangle is filled with its slot's colour in its shape
@@ -34,6 +34,51 @@ Magnification magnification(qint64 pictureWidth, qint64 pictureHeight, qint64 wi
 // Corner width and height of a rounded tile: the shorter side divided by 100,
 // then multiplied by the shape code, in that order, converted.
 qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode);
+
+// One tile of a row, slot, picture and size, made ready once to be painted
+// at many places, as a run repeats the same three tiles along its row. It
+// keeps a reference to the slot picture, nothing else of the model.
+class PreparedTile {
+public:
+    PreparedTile(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height);
+
+    qint64 width() const { return m_width; }
+    qint64 height() const { return m_height; }
+
+    // See coversOpaquely() below.
+    bool coversOpaquely() const { return m_covers; }
+
+    // Whether the tile placed at (x, y) lies wholly inside the target.
+    bool fitsWhole(const QImage &target, qint64 x, qint64 y) const;
+
+    // paintTile() at (x, y).
+    void paint(QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within = std::nullopt);
+
+    // The same pixels as paint(), copied from (fromX, fromY), where this tile
+    // was painted wholly inside the same target with nothing painted over it
+    // since. A tile whose pixels depend on what lies beneath is painted.
+    void paintLike(QImage &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY);
+
+private:
+    struct Place {
+        qint64 left = 0, top = 0, right = 0, bottom = 0;
+    };
+    bool placeWithin(const QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within,
+                     Place &place) const;
+
+    static constexpr qint64 kMaxSampledWidth = 32767;
+
+    qint64 m_width;
+    qint64 m_height;
+    quint32 m_colour;
+    Magnification m_mag;
+    QImage m_source; // null when no picture shows
+    bool m_fills = true;
+    bool m_covers = false;
+    double m_cornerX = 0;
+    double m_cornerY = 0;
+    std::vector<int> m_columns; // source column of each tile column, once sampled
+};
 
 // Paints one tile of the row whose fields are given. A target that is not
 // 32-bit is converted to premultiplied ARGB first. Given a rectangle within,

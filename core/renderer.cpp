@@ -9,6 +9,7 @@
 #include "platform/services.h"
 
 #include <QImage>
+#include <array>
 
 namespace Globali {
 
@@ -19,6 +20,83 @@ Picture slotPicture(int row, int slot)
     return size_t(row) < mappa.size() ? mappa[size_t(row)][size_t(slot)] : Picture();
 }
 
+// The tiles of the row being laid out, each prepared once for all its
+// places. While no two of the row's tiles overlap along the row, a tile
+// painted whole once is copied to its other places instead of painted again.
+class RowTiles {
+public:
+    explicit RowTiles(bool rotated) : m_rotated(rotated) {}
+
+    PreparedTile &tile(const layout::PaintedRect &r)
+    {
+        if (r.row != m_row) {
+            m_row = r.row;
+            m_apart = true;
+            m_low = m_high = 0;
+            m_started = false;
+            for (Slot &slot : m_slots)
+                slot = Slot();
+        }
+        Slot &slot = m_slots[size_t(r.slot)];
+        if (!slot.tile || slot.tile->width() != r.w || slot.tile->height() != r.h)
+            slot = {PreparedTile(dati[size_t(r.row)], r.slot, slotPicture(r.row, r.slot), r.w, r.h)};
+        return *slot.tile;
+    }
+
+    void paint(QImage &target, const layout::PaintedRect &r)
+    {
+        PreparedTile &prepared = tile(r);
+        Slot &slot = m_slots[size_t(r.slot)];
+        keepApart(m_rotated ? r.y : r.x, m_rotated ? r.h : r.w);
+        if (m_apart && slot.painted) {
+            prepared.paintLike(target, r.x, r.y, slot.x, slot.y);
+            return;
+        }
+        prepared.paint(target, r.x, r.y);
+        if (!slot.painted && prepared.fitsWhole(target, r.x, r.y)) {
+            slot.painted = true;
+            slot.x = r.x;
+            slot.y = r.y;
+        }
+    }
+
+private:
+    struct Slot {
+        std::optional<PreparedTile> tile;
+        bool painted = false; // whole, at x, y
+        qint64 x = 0;
+        qint64 y = 0;
+    };
+
+    // Tiles come along the row, and the wrap tile left of the rest: each one
+    // that starts past all before it or ends before them keeps them apart.
+    void keepApart(qint64 start, qint64 length)
+    {
+        qint64 end = 0;
+        if (__builtin_add_overflow(start, length, &end))
+            m_apart = false;
+        else if (!m_started) {
+            m_started = true;
+            m_low = start;
+            m_high = end;
+        } else if (start >= m_high) {
+            m_high = end;
+        } else if (end <= m_low) {
+            m_low = start;
+        } else {
+            m_apart = false;
+        }
+    }
+
+    bool m_rotated;
+    int m_row = -1;
+    std::array<Slot, kSlots> m_slots;
+    bool m_started = false;
+    bool m_apart = true;
+    qint64 m_low = 0;
+    qint64 m_high = 0;
+};
+
 // The background first, then every tile in order, each as the layout makes
 // it. The background is painted only where no tile will cover it with opaque
 // pixels: the result is the same, and most of the picture is written once
@@ -26,8 +104,9 @@ Picture slotPicture(int row, int slot)
 void paintLayout(double factor, bool rotated, const layout::Geometry &size)
 {
     std::vector<layout::PaintedRect> covers;
-    layout::forEachRect(dati, qdati, factor, rotated, [&covers](const layout::PaintedRect &r) {
-        if (r.slot != 0 && coversOpaquely(r.row, r.slot, slotPicture(r.row, r.slot), r.w, r.h))
+    RowTiles measured(rotated);
+    layout::forEachRect(dati, qdati, factor, rotated, [&covers, &measured](const layout::PaintedRect &r) {
+        if (r.slot != 0 && measured.tile(r).coversOpaquely())
             covers.push_back(r);
         // Past the limit the parts are not sorted out anyway.
         return covers.size() <= layout::kMaxCovers;
@@ -35,9 +114,10 @@ void paintLayout(double factor, bool rotated, const layout::Geometry &size)
     const Picture backdrop = slotPicture(0, 0);
     for (const QRect &part : layout::uncoveredParts(size.W, size.H, covers))
         mattone(0, 0, backdrop, 0, 0, size.W, size.H, part);
-    layout::forEachRect(dati, qdati, factor, rotated, [](const layout::PaintedRect &r) {
+    RowTiles painted(rotated);
+    layout::forEachRect(dati, qdati, factor, rotated, [&painted](const layout::PaintedRect &r) {
         if (r.slot != 0)
-            mattone(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
+            painted.paint(*disegno, r);
         return true;
     });
 }

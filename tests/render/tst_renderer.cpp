@@ -1,10 +1,12 @@
 #include "catalogue/modbrowser.h"
+#include "core/documentfile.h"
 #include "core/layout.h"
 #include "core/painter.h"
 #include "core/renderer.h"
 #include "documentfixture.h"
 #include "fakeservices.h"
 
+#include <QBuffer>
 #include <QtTest>
 #include <climits>
 
@@ -29,6 +31,46 @@ const QList<Probe> kExampleProbes = {
     {{300, 150}, 1, 3},
 };
 
+// The picture painted the plain way: a white picture, then every rectangle
+// of the layout in order.
+QImage paintedRectByRect(double factor, bool rotated)
+{
+    const layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, factor, rotated);
+    QImage reference = *platform::newPicture(tiles.W, tiles.H);
+    for (const layout::PaintedRect &r : tiles.rects)
+        paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
+    return reference;
+}
+
+// Rows of small opaque tiles, more than the renderer sorts out one by one,
+// some of them ovals the background shows around.
+Rows manySmallTiles()
+{
+    Rows rows = {fixture::row(1, 30, 200, 200, 200, 10)};
+    for (int r = 1; r <= 40; ++r) {
+        Globali::Row fields = fixture::row(1, 10, 2 + r % 3, 3, 4, 13 * r);
+        fields[22] = r % 4 == 0 ? 1 : 0;
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A document as the reader reads it from these bytes, with one row list line
+// per row.
+void open(const QByteArray &bytes, PlainRowList &list)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const DocumentFile::Content content = DocumentFile::read(&buffer);
+    Globali::resizeRows(int(content.rows.size()));
+    Globali::dati = content.rows;
+    Globali::qdati = content.qdati;
+    list.removeAll();
+    for (const Globali::Row &fields : content.rows)
+        list.addLine(Globali::rowLine(fields[1]));
+}
+
 } // namespace
 
 class TestRenderer : public QObject {
@@ -44,6 +86,8 @@ private slots:
     void slotPicturesReachTheirTiles();
     void paintsLikeEveryRectangleInOrder_data();
     void paintsLikeEveryRectangleInOrder();
+    void workIsBoundedByThePicture_data();
+    void workIsBoundedByThePicture();
     void rowsComeFromQdati();
     void emptyListHidesAndKeepsTheLastRendering();
     void withoutPermissionNothingIsRendered();
@@ -172,23 +216,35 @@ void TestRenderer::slotPicturesReachTheirTiles()
 
 void TestRenderer::paintsLikeEveryRectangleInOrder_data()
 {
+    QTest::addColumn<Rows>("rows");
     QTest::addColumn<bool>("rotated");
     QTest::addColumn<bool>("backgroundPicture");
+    QTest::addColumn<bool>("manyCovers");
 
-    QTest::newRow("upright") << false << true;
-    QTest::newRow("rotated") << true << true;
-    QTest::newRow("coloured background") << false << false;
+    const Rows mixed = {fixture::row(3, 240, 400, 300, 200, 25), fixture::row(0, 120, 100, 160, 140, 50),
+                        fixture::row(0, 90, 70, 90, 110, 10)};
+    QTest::newRow("upright") << mixed << false << true << false;
+    QTest::newRow("rotated") << mixed << true << true << false;
+    QTest::newRow("coloured background") << mixed << false << false << false;
+    // Past the limit the background is painted whole, under every tile.
+    QTest::newRow("more opaque tiles than sorted out") << manySmallTiles() << false << true << true;
+    QTest::newRow("more opaque tiles than sorted out, rotated") << manySmallTiles() << true << true << true;
+    // A negative tile 1 makes each cycle of row 1 start over the last one's
+    // tile 3.
+    const Rows overlapping = {mixed[0], fixture::row(0, 120, -70, 100, 140, 50), mixed[2]};
+    QTest::newRow("overlapping tiles") << overlapping << false << true << false;
+    QTest::newRow("overlapping tiles, rotated") << overlapping << true << true << false;
 }
 
 void TestRenderer::paintsLikeEveryRectangleInOrder()
 {
+    QFETCH(Rows, rows);
     QFETCH(bool, rotated);
     QFETCH(bool, backgroundPicture);
+    QFETCH(bool, manyCovers);
     // Tiles of every kind: opaque and translucent pictures, shapes, pictures
     // too narrow to draw, over a background with or without a picture.
-    fixture::load({fixture::row(3, 240, 400, 300, 200, 25), fixture::row(0, 120, 100, 160, 140, 50),
-                   fixture::row(0, 90, 70, 90, 110, 10)},
-                  &m_list);
+    fixture::load(rows, &m_list);
     auto translucent = std::make_shared<QImage>(32, 32, QImage::Format_ARGB32);
     translucent->fill(qRgba(10, 200, 10, 90));
     const auto opaque = std::make_shared<QImage>(fixture::coordinatePicture(48, 40));
@@ -208,10 +264,62 @@ void TestRenderer::paintsLikeEveryRectangleInOrder()
     Globali::visualizza(true);
 
     const layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, Globali::scala, rotated);
-    QImage reference = *platform::newPicture(tiles.W, tiles.H);
-    for (const layout::PaintedRect &r : tiles.rects)
-        paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
-    QCOMPARE(*Globali::disegno, reference);
+    const auto covers = std::count_if(tiles.rects.begin(), tiles.rects.end(), [](const layout::PaintedRect &r) {
+        return r.slot != 0 && coversOpaquely(r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.w, r.h);
+    });
+    QCOMPARE(covers > qsizetype(layout::kMaxCovers), manyCovers);
+    QCOMPARE(*Globali::disegno, paintedRectByRect(Globali::scala, rotated));
+}
+
+void TestRenderer::workIsBoundedByThePicture_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rects");
+
+    // 10000 rows whose heights and widths vanish; only the border shows.
+    QTest::newRow("twenty bytes") << QByteArray("9999\r1\r0\r0\r0\r30000\r") << QSize(1024, 768) << QSize(471, 10000)
+                                  << 1;
+
+    Rows tiny = {fixture::row(1, 1, 10000, 10000, 10000, 0)};
+    tiny.resize(DocumentFile::kMaxRows, fixture::row(1, 1, 1, 1, 1, 0));
+    const std::vector<Globali::RowRefs> noRefs(tiny.size());
+    QTest::newRow("rows of tiny tiles") << DocumentFile::write(tiny, noRefs, int(tiny.size()) - 1) << QSize(1024, 768)
+                                        << QSize(471, 10000) << 1;
+
+    // Every tile a pixel: 230 rows of 120 tiles each (the 121st starts at
+    // the right edge), row 0's three and the background.
+    Rows pixels = {fixture::row(0, 1, 40, 40, 40, 0)};
+    pixels.resize(231, fixture::row(0, 1, 1, 1, 1, 0));
+    QTest::newRow("tiles of one pixel") << DocumentFile::write(pixels, std::vector<Globali::RowRefs>(pixels.size()),
+                                                               int(pixels.size()) - 1)
+                                        << QSize(500, 300) << QSize(120, 231) << 1 + 3 + 230 * 120;
+}
+
+void TestRenderer::workIsBoundedByThePicture()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QSize, size);
+    QFETCH(int, rects);
+    QFETCH(QSize, screen);
+    open(document, m_list);
+    m_services->screen = screen;
+
+    for (bool rotated : {false, true}) {
+        Globali::ruotato = rotated;
+        Globali::visualizza(true);
+        QVERIFY(m_view.visible);
+        QCOMPARE(QSize(m_view.width, m_view.height), rotated ? size.transposed() : size);
+
+        int handedOver = 0;
+        layout::forEachRect(Globali::dati, Globali::qdati, Globali::scala, rotated, [&handedOver](const auto &) {
+            ++handedOver;
+            return true;
+        });
+        QCOMPARE(handedOver, rects);
+        QCOMPARE(*Globali::disegno, paintedRectByRect(Globali::scala, rotated));
+    }
 }
 
 void TestRenderer::rowsComeFromQdati()
