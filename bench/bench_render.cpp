@@ -31,7 +31,7 @@ public:
     void messageBox(const QString &) override {}
     void beep() override {}
     bool openUrl(const QString &) override { return false; }
-    bool exportPicture(const QImage &) override { return false; }
+    std::optional<platform::PictureTarget> exportFile(const QString &, const QString &) override { return {}; }
     QSize screenSize() override { return {1920, 1080}; }
     QString appFolder() override { return {}; }
 };

@@ -10,7 +10,7 @@ QString keyHint(const QString &base, QChar key)
 const std::array<MenuText, 17> &menuTexts()
 {
     static const std::array<MenuText, 17> texts = {{
-        {"FileMenu", QStringLiteral("File"), QStringLiteral("Archivio")},
+        {"FileMenu", QStringLiteral("&File"), QStringLiteral("&Archivio")},
         {"FileNew", QStringLiteral("New"), QStringLiteral("Nuovo")},
         {"FileQuit", QStringLiteral("Quit"), QStringLiteral("Esci")},
         {"FileOpen", QStringLiteral("Open.."), QStringLiteral("Apri..")},

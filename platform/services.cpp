@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include "platform/filetype.h"
+#include "platform/pictureexport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,7 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -25,6 +25,64 @@ QWidget *dialogParent()
 {
     return QApplication::activeWindow();
 }
+
+// The save dialog of every command that writes a file the user names. A
+// typed name without an extension gets the chosen filter's extension, as
+// desktop dialogs do; an extension the user typed is kept.
+class SaveDialog : public QFileDialog {
+public:
+    struct Filter {
+        QString label;     // "PNG (*.png)"
+        QString extension; // added to a bare name, without the dot
+    };
+
+    SaveDialog(QWidget *parent, const QString &title, const QString &defaultName, const QList<Filter> &filters)
+        : QFileDialog(parent, title), m_filters(filters)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        QStringList labels;
+        for (const Filter &filter : filters)
+            labels << filter.label;
+        setNameFilters(labels);
+        if (!filters.isEmpty())
+            setDefaultSuffix(filters.first().extension);
+        if (!defaultName.isEmpty())
+            selectFile(defaultName);
+    }
+
+    // Index of the filter the user chose.
+    int chosenFilter() const
+    {
+        const qsizetype index = nameFilters().indexOf(selectedNameFilter());
+        return index < 0 ? 0 : int(index);
+    }
+
+    // The file the user accepted, completed as above; empty when cancelled.
+    QString chosenPath() const
+    {
+        if (result() != QDialog::Accepted || selectedFiles().isEmpty())
+            return {};
+        const QString path = selectedFiles().first();
+        const QString extension = m_filters.isEmpty() ? QString() : m_filters.at(chosenFilter()).extension;
+        // A native dialog may not apply the default suffix itself.
+        if (extension.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+            return path;
+        return path + QLatin1Char('.') + extension;
+    }
+
+    // The suffix follows the filter chosen last, so that the overwrite
+    // question is asked about the completed name.
+    void accept() override
+    {
+        if (!m_filters.isEmpty())
+            setDefaultSuffix(m_filters.at(chosenFilter()).extension);
+        QFileDialog::accept();
+    }
+
+private:
+    QList<Filter> m_filters;
+};
 } // namespace
 
 Services &services()
@@ -58,7 +116,11 @@ std::optional<FolderItem> QtServices::openFile(const QString &typeName)
 
 std::optional<FolderItem> QtServices::saveFile(const QString &typeName, const QString &defaultName)
 {
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), QString(), defaultName, dialogFilter(typeName));
+    const FileType *type = registeredFileType(typeName);
+    const QString extension = type ? type->Extensions.section(QLatin1Char('.'), 1, 1) : QString();
+    SaveDialog dialog(dialogParent(), QString(), defaultName, {{dialogFilter(typeName), extension}});
+    dialog.exec();
+    const QString path = dialog.chosenPath();
     if (path.isEmpty())
         return std::nullopt;
     return FolderItem::fromPath(path);
@@ -76,7 +138,7 @@ void QtServices::messageBox(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox::information(dialogParent(), QCoreApplication::applicationName(), shown);
+    QMessageBox::information(dialogParent(), QGuiApplication::applicationDisplayName(), shown);
 }
 
 void QtServices::beep()
@@ -89,17 +151,19 @@ bool QtServices::openUrl(const QString &url)
     return QDesktopServices::openUrl(QUrl(url));
 }
 
-bool QtServices::exportPicture(const QImage &picture)
+std::optional<PictureTarget> QtServices::exportFile(const QString &title, const QString &defaultName)
 {
-    QStringList filters;
-    for (const QByteArray &format : QImageWriter::supportedImageFormats())
-        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromLatin1(format).toUpper(), QString::fromLatin1(format));
-    QString selected = QStringLiteral("PNG (*.png)");
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), QString(), QStringLiteral("texture.png"),
-                                                      filters.join(QStringLiteral(";;")), &selected);
-    if (path.isEmpty())
-        return false;
-    return picture.save(path);
+    const QList<PictureFormat> formats = exportFormats();
+    QList<SaveDialog::Filter> filters;
+    for (const PictureFormat &format : formats)
+        filters << SaveDialog::Filter{format.label, format.extensions.first()};
+    SaveDialog dialog(dialogParent(), title, defaultName, filters);
+    dialog.exec();
+    const QString path = dialog.chosenPath();
+    const std::optional<FolderItem> item = FolderItem::fromPath(path);
+    if (!item || formats.isEmpty())
+        return std::nullopt;
+    return PictureTarget{*item, exportFormatFor(path, formats.at(dialog.chosenFilter()).format)};
 }
 
 QSize QtServices::screenSize()
@@ -113,17 +177,26 @@ QString QtServices::appFolder()
 {
     if (!m_appFolder.isEmpty())
         return m_appFolder;
-    // The executable's folder when it can be written (a build or a portable
-    // copy), otherwise the per-user data folder of an installed program.
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir() && info.isWritable()) {
-        m_appFolder = exeDir;
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    if (keepsFilesBeside(executableFolder)) {
+        m_appFolder = executableFolder;
     } else {
         m_appFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(m_appFolder);
     }
     return m_appFolder;
+}
+
+bool QtServices::keepsFilesBeside(const QString &executableFolder)
+{
+    const QFileInfo folder(executableFolder);
+    if (executableFolder.isEmpty() || !folder.isDir() || !folder.isWritable())
+        return false;
+    // Writability alone cannot tell: root may write into /usr/bin. An
+    // installation puts the desktop entry at this place relative to the
+    // executable; a build or an unpacked copy has none there.
+    const QString entry = QDir(executableFolder).filePath(QStringLiteral(ZELLARO_DATA_FROM_BIN "/applications/zellaro.desktop"));
+    return !QFileInfo::exists(entry);
 }
 
 } // namespace platform

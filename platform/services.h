@@ -2,15 +2,21 @@
 
 #include "platform/folderitem.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QSize>
 #include <QString>
 #include <optional>
 
-class QImage;
 class QWidget;
 
 namespace platform {
+
+// Where the user chose to export a picture, and the format to write it in.
+struct PictureTarget {
+    FolderItem item;
+    QByteArray format;
+};
 
 // Everything the program asks of the desktop that a test cannot drive: the
 // standard dialogs, the beep, opening a URL, the screen and the application's
@@ -28,8 +34,8 @@ public:
     virtual void messageBox(const QString &text) = 0;
     virtual void beep() = 0;
     virtual bool openUrl(const QString &url) = 0;
-    // The platform's picture-export dialog; false when cancelled or failed.
-    virtual bool exportPicture(const QImage &picture) = 0;
+    // The picture-export dialog, titled as given; none when cancelled.
+    virtual std::optional<PictureTarget> exportFile(const QString &title, const QString &defaultName) = 0;
     virtual QSize screenSize() = 0;
     virtual QString appFolder() = 0;
 };
@@ -48,9 +54,15 @@ public:
     void messageBox(const QString &text) override;
     void beep() override;
     bool openUrl(const QString &url) override;
-    bool exportPicture(const QImage &picture) override;
+    std::optional<PictureTarget> exportFile(const QString &title, const QString &defaultName) override;
     QSize screenSize() override;
     QString appFolder() override;
+
+    // Whether the program keeps its files beside its executable: a build or
+    // an unpacked copy in a folder it may write. An installed program (its
+    // folder lies in an installation, beside the installed desktop entry) or
+    // one in a folder it cannot write uses the per-user data folder instead.
+    static bool keepsFilesBeside(const QString &executableFolder);
 
 private:
     QString m_appFolder;

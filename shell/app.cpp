@@ -17,6 +17,8 @@
 #include "platform/errors.h"
 #include "platform/folderitem.h"
 #include "platform/numbers.h"
+#include "platform/pictureexport.h"
+#include "platform/runningcopy.h"
 #include "platform/services.h"
 #include "platform/window.h"
 #include "shell/application.h"
@@ -26,10 +28,12 @@
 #include "shell/preferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,10 @@ QColor hsv(double hue, double saturation, double value)
 
 const char *const kSnapshotFiles[] = {"zellaroundo.kq4", "zellarotemp.kq4"};
 
+// Items without a handler of the program's: enabled, but for the time a modal
+// window is shown.
+const char *const kPlatformItems[] = {"EditCut", "EditCopy", "EditPaste", "EditClear"};
+
 } // namespace
 
 App::App()
@@ -101,6 +109,13 @@ int App::_Main(int &argc, char **argv)
 {
     Application framework(argc, argv);
     try {
+        const QStringList documents = documentArguments(QCoreApplication::arguments());
+        // Copies sharing one application folder would share its snapshot and
+        // preferences files: a later start hands its documents to the running
+        // copy and ends without touching them.
+        platform::RunningCopy running(platform::services().appFolder());
+        if (running.handOver(documents))
+            return 0;
         Globali::initialise();
         modbrowser::initialise();
         FileTypes::_Initialize();
@@ -108,7 +123,8 @@ int App::_Main(int &argc, char **argv)
         MenuBar1::get();
         app._ApplicationAddMenuHandlers();
         app._MakeDefaultView();
-        app.raiseOpen(documentArguments(QCoreApplication::arguments()));
+        connect(&running, &platform::RunningCopy::documentsRequested, &app, &App::openDocuments);
+        app.raiseOpen(documents);
         return framework.exec();
     } catch (const std::exception &exception) {
         Application::reportUnhandled(&exception);
@@ -148,13 +164,22 @@ void App::raiseOpen(const QStringList &documentPaths)
 {
     QTimer::singleShot(0, this, [this, documentPaths] {
         Event_Open();
-        for (const QString &path : documentPaths) {
-            const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
-            // The desktop asks only for documents that are there.
-            if (item && QFileInfo(item->absolutePath()).isFile())
-                Event_OpenDocument(*item);
-        }
+        openDocuments(documentPaths);
     });
+}
+
+void App::openDocuments(const QStringList &documentPaths)
+{
+    if (QApplication::activeModalWidget()) {
+        m_waiting << documentPaths;
+        return;
+    }
+    for (const QString &path : documentPaths) {
+        const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
+        // The desktop asks only for documents that are there.
+        if (item && QFileInfo(item->absolutePath()).isFile())
+            Event_OpenDocument(*item);
+    }
 }
 
 QStringList App::documentArguments(const QStringList &arguments)
@@ -227,9 +252,22 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
 
 void App::Event_EnableMenuItems()
 {
+    const auto enable = [](const char *name, bool enabled) { MenuBar1::get().need(name).setEnabled(enabled); };
+    // A modal window (the chooser, the name dialog, the about box, the tiling
+    // test) works on the document beneath it: no command may change that
+    // document meanwhile, so only Quit stays.
+    if (QApplication::activeModalWidget()) {
+        for (QAction *action : MenuBar1::get().entries()) {
+            if (!action->menu() && !action->isSeparator() && action->menuRole() != QAction::QuitRole)
+                action->setEnabled(false);
+        }
+        return;
+    }
+    for (const char *name : kPlatformItems)
+        enable(name, true);
+
     const bool e = Globali::controllo;
     const bool rows = Globali::rowList().count() > 0;
-    const auto enable = [](const char *name, bool enabled) { MenuBar1::get().need(name).setEnabled(enabled); };
 
     enable("AppleQuorvelinfo", true);
     enable("FileNew", e);
@@ -259,6 +297,11 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     // the menus' states must be current when it does.
     if (event->type() == QEvent::ShortcutOverride)
         Event_EnableMenuItems();
+    // A modal window has gone: the documents that came meanwhile open now,
+    // once its closing is done.
+    if (event->type() == QEvent::WindowUnblocked && !m_waiting.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { openDocuments(std::exchange(m_waiting, {})); });
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -305,10 +348,21 @@ bool App::_FileNew_Action()
 
 bool App::_FileImportfolder_Action()
 {
-    if (Globali::disegno)
-        platform::services().exportPicture(*Globali::disegno);
-    else
+    if (!Globali::disegno) {
         platform::services().beep();
+        return false;
+    }
+    const bool english = Globali::lingua == 1;
+    const std::optional<platform::PictureTarget> target = platform::services().exportFile(
+        english ? QStringLiteral("Export texture") : QStringLiteral("Esporta texture"), QStringLiteral("texture.png"));
+    if (!target)
+        return false;
+    // Written as documents are: a failed write leaves an existing file whole.
+    const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
+    if (bytes.isEmpty() || !target->item.writeAtomically(bytes)) {
+        platform::services().messageBox(english ? QStringLiteral("The texture could not be exported.")
+                                                : QStringLiteral("Impossibile esportare la texture."));
+    }
     return false;
 }
 

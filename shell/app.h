@@ -30,9 +30,12 @@ public:
     // Start-up steps, in their order.
     void _ApplicationAddMenuHandlers();
     void _MakeDefaultView();
-    // Raises Open once the event loop runs, then opens each document as the
-    // desktop's request to open it would, in order.
+    // Raises Open once the event loop runs, then opens the documents.
     void raiseOpen(const QStringList &documentPaths);
+    // Opens each document as the desktop's request to open it would, in
+    // order. While a modal window is shown, which works on the document, they
+    // wait until it has gone.
+    void openDocuments(const QStringList &documentPaths);
 
     // The documents named on a command line (the program's own name first),
     // as absolute paths taken from the current folder.
@@ -67,4 +70,5 @@ protected:
 
 private:
     bool m_closed = false;
+    QStringList m_waiting;
 };

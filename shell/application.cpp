@@ -1,9 +1,21 @@
 #include "shell/application.h"
 
+#include "core/builtinpictures.h"
 #include "platform/services.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // The name is also the display name (message boxes are titled with it)
+    // and names the per-user data folder. It is not set as a display name of
+    // its own: Qt would then append it to every window title.
+    setApplicationName(QStringLiteral("Zellaro"));
+    // Ties the windows to the installed desktop entry and its icon.
+    setDesktopFileName(QStringLiteral("zellaro"));
+    if (const Picture icon = icona())
+        setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "shell/menubar.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -92,6 +93,14 @@ void Info::PushButton1_Action()
 {
     close();
     start().show();
+}
+
+// The window manager's close (its button, Alt+F4) ends the box as OK does.
+void Info::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->spontaneous() && event->isAccepted())
+        start().show();
 }
 
 void Info::StaticText2_MouseExit()

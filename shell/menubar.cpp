@@ -85,7 +85,9 @@ const Entry kEntries[] = {
     {"TextureMenu", "UntitledMenu2", Kind::Separator, "-", nullptr},
     {"TextureMenu", "TextureAddRow", Kind::Item, "Add Row", "Cmd++"},
     {"TextureMenu", "TextureDuplicateRow", Kind::Item, "Duplicate Row", "Cmd+="},
-    {"TextureMenu", "TextureDeleteRow", Kind::Item, "Delete Row", "Cmd++"},
+    // The palette's button names Ctrl+- for this item; sharing Ctrl++ with Add
+    // Row, which always won, left it without a working key.
+    {"TextureMenu", "TextureDeleteRow", Kind::Item, "Delete Row", "Cmd+-"},
     {"TextureMenu", "UntitledMenu1", Kind::Separator, "-", nullptr},
     {"TextureMenu", "TextureZoomin", Kind::Item, "Zoom >", "Cmd+1"},
     {"TextureMenu", "TextureZoomout", Kind::Item, "Zoom <", "Cmd+2"},
@@ -132,7 +134,8 @@ MenuBar1::MenuBar1()
         QMenu *owner = menu(QString::fromLatin1(entry.menu));
         if (!owner)
             throw NilObjectException("menu of a menu item not found");
-        auto *action = new MenuItem(caption, owner);
+        // A separator is drawn as a line; its design text would stand beside it.
+        auto *action = new MenuItem(entry.kind == Kind::Separator ? QString() : caption, owner);
         action->setObjectName(name);
         action->setMenuRole(QAction::NoRole);
         if (entry.kind == Kind::Separator) {

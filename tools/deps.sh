@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev qt6-image-formats-plugins fonts-liberation fonts-dejavu-core
           libbenchmark-dev xvfb xauth shared-mime-info desktop-file-utils
-          x11-utils xdotool)
+          x11-utils xdotool openbox)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -51,7 +51,8 @@ public:
         services.openTypes.clear();
         services.saveRequests.clear();
         services.messages.clear();
-        services.exported.clear();
+        services.exportTargets.clear();
+        services.exportTitles.clear();
         services.beeps = 0;
         for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
             QFile::remove(appFile(name));

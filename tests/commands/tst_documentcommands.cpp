@@ -5,6 +5,7 @@
 #include "core/undo.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QTest>
 
 namespace {
@@ -34,6 +35,8 @@ private slots:
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
+    void failedExport_data();
+    void failedExport();
     void undoRestoresTheSnapshot_data();
     void undoRestoresTheSnapshot();
     void undoAfterOpenGivesBackTheEarlierDocument();
@@ -233,30 +236,90 @@ void TestDocumentCommands::newDropsTheDocument()
 void TestDocumentCommands::exportTexture_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<QSize>("exported");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("rendered") << textureDocument({30, 40}) << QSize(144, 70) << 0;
+    QTest::newRow("PNG") << textureDocument({30, 40}) << "wall.png" << QByteArray("png") << 0;
+    QTest::newRow("JPEG") << textureDocument({30, 40}) << "wall.jpg" << QByteArray("jpeg") << 0;
+    QTest::newRow("BMP") << textureDocument({30, 40}) << "wall.bmp" << QByteArray("bmp") << 0;
+    QTest::newRow("TIFF") << textureDocument({30, 40}) << "wall.tif" << QByteArray("tiff") << 0;
+    // The format the dialog settled on is written, whatever the name says.
+    QTest::newRow("format over a name") << textureDocument({30, 40}) << "wall.picture" << QByteArray("bmp") << 0;
     // One row of zeros: listed, but nothing to draw.
-    QTest::newRow("nothing rendered") << QByteArray("0\r") << QSize() << 1;
+    QTest::newRow("nothing rendered") << QByteArray("0\r") << QString() << QByteArray() << 1;
 }
 
 void TestDocumentCommands::exportTexture()
 {
     QFETCH(QByteArray, document);
-    QFETCH(QSize, exported);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
     QFETCH(int, beeps);
 
     QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), document));
+    if (!fileName.isEmpty())
+        m.services.exportTargets.push_back(std::pair(m.appFile(fileName), format));
     QVERIFY(CommandsFixture::choose("FileImportfolder"));
     QCOMPARE(m.services.beeps, beeps);
-    if (exported.isEmpty()) {
-        QVERIFY(m.services.exported.isEmpty());
+    if (fileName.isEmpty()) {
+        QVERIFY(m.services.exportTitles.isEmpty());
         return;
     }
-    QCOMPARE(m.services.exported.size(), 1);
+    QCOMPARE(m.services.exportTitles, QStringList{"Export texture"});
+    QVERIFY(m.services.messages.isEmpty());
+    QImageReader reader(m.appFile(fileName));
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), format);
+    const QImage written = reader.read();
     QVERIFY(Globali::disegno);
-    QCOMPARE(m.services.exported.first().size(), exported);
-    QCOMPARE(m.services.exported.first(), *Globali::disegno);
+    QCOMPARE(written.size(), Globali::disegno->size());
+    // Lossless formats give back every pixel.
+    if (format != "jpeg")
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), Globali::disegno->convertToFormat(QImage::Format_RGB32));
+}
+
+void TestDocumentCommands::failedExport_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing folder, English")
+        << 1 << false << "Export texture" << "The texture could not be exported.";
+    QTest::newRow("missing folder, Italian")
+        << 2 << false << "Esporta texture" << "Impossibile esportare la texture.";
+    // A name at the file system's limit leaves no room for the temporary file
+    // the writer renames over it, so that write fails with the file in place.
+    QTest::newRow("existing file") << 1 << true << "Export texture" << "The texture could not be exported.";
+}
+
+void TestDocumentCommands::failedExport()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, existing);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument({45})));
+    Globali::lingua = lingua;
+    QString target = m.appFile(QStringLiteral("no such folder/wall.png"));
+    QByteArray before = QByteArrayLiteral("(missing)");
+    if (existing) {
+        target = m.appFile(QString(251, QLatin1Char('w')) + QStringLiteral(".png"));
+        before = QByteArrayLiteral("an earlier picture");
+        QVERIFY(CommandsFixture::writeFile(target, before));
+    }
+    m.services.exportTargets.push_back(std::pair(target, QByteArray("png")));
+    QVERIFY(CommandsFixture::choose("FileImportfolder"));
+    QCOMPARE(m.services.exportTitles, QStringList{title});
+    QCOMPARE(m.services.messages, QStringList{message});
+    QCOMPARE(CommandsFixture::fileBytes(target), before);
+
+    // Cancelled: nothing is said.
+    m.services.messages.clear();
+    QVERIFY(CommandsFixture::choose("FileImportfolder"));
+    QVERIFY(m.services.messages.isEmpty());
+    QCOMPARE(m.services.beeps, 0);
 }
 
 void TestDocumentCommands::undoRestoresTheSnapshot_data()

@@ -1,9 +1,12 @@
 #include "commandsfixture.h"
 
 #include "catalogue/browser.h"
+#include "catalogue/winstore.h"
+#include "editor/finmappe.h"
 #include "editor/wintest.h"
 #include "shell/info.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -33,6 +36,8 @@ private slots:
     void modeCommandsInTheWrongMode();
     void windowsShown_data();
     void windowsShown();
+    void nothingActsBeneathAModalWindow_data();
+    void nothingActsBeneathAModalWindow();
 
 private:
     CommandsFixture m;
@@ -213,6 +218,67 @@ void TestTextureCommands::windowsShown()
     QVERIFY(window().isVisible());
     window().close();
     QTRY_VERIFY(!exists());
+}
+
+void TestTextureCommands::nothingActsBeneathAModalWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QKeySequence>("keys");
+    const QKeySequence newDocument(Qt::CTRL | Qt::Key_N);
+    const QKeySequence rotate(Qt::CTRL | Qt::Key_R);
+    const QKeySequence addRow(Qt::CTRL | Qt::Key_Plus);
+    const QKeySequence browser(Qt::CTRL | Qt::Key_B);
+    QTest::newRow("chooser, New") << "chooser" << newDocument;
+    QTest::newRow("chooser, Rotate") << "chooser" << rotate;
+    QTest::newRow("chooser, Add Row") << "chooser" << addRow;
+    QTest::newRow("name dialog, New") << "name dialog" << newDocument;
+    QTest::newRow("name dialog, Browser") << "name dialog" << browser;
+    QTest::newRow("about box, New") << "about box" << newDocument;
+    QTest::newRow("about box, Rotate") << "about box" << rotate;
+}
+
+void TestTextureCommands::nothingActsBeneathAModalWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QKeySequence, keys);
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    start().ListBox1->setSelectedIndex(1);
+    const Picture rendered = Globali::disegno;
+
+    QWidget *modal = nullptr;
+    if (window == QLatin1String("chooser")) {
+        Globali::textindex = 2;
+        modal = &finmappe();
+    } else if (window == QLatin1String("name dialog")) {
+        modal = &winstore();
+    } else {
+        modal = &info();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(modal));
+    QCOMPARE(QApplication::activeModalWidget(), modal);
+
+    QTest::keySequence(modal, keys);
+    QCOMPARE(CommandsFixture::rowLines(), kThreeLines);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QVERIFY(!Globali::ruotato);
+    QVERIFY(Globali::controllo);
+    QCOMPARE(Globali::disegno.get(), rendered.get());
+
+    // The menus offer Quit alone while the window is up.
+    for (QMenu *menu : MenuBar1::get().menus())
+        emit menu->aboutToShow();
+    for (QAction *action : MenuBar1::get().entries()) {
+        if (action->menu() || action->isSeparator())
+            continue;
+        QVERIFY2(action->isEnabled() == (action->objectName() == QLatin1String("FileQuit")),
+                 qPrintable(action->objectName()));
+    }
+
+    modal->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(CommandsFixture::choose("TextureRotate"));
+    QVERIFY(Globali::ruotato);
+    QVERIFY(CommandsFixture::item("EditCopy")->isEnabled());
 }
 
 QTEST_MAIN(TestTextureCommands)

@@ -108,7 +108,7 @@ void TestLanguage::switchSetsTargets_data()
     const struct {
         const char *target, *english, *italian;
     } plain[] = {
-        {"menu:FileMenu", "File", "Archivio"},
+        {"menu:FileMenu", "&File", "&Archivio"},
         {"menu:FileNew", "New", "Nuovo"},
         {"menu:FileQuit", "Quit", "Esci"},
         {"menu:FileOpen", "Open..", "Apri.."},

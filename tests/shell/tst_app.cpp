@@ -11,6 +11,7 @@
 #include "editor/listbox.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "shell/languageswitch.h"
 #include "shell/menubar.h"
 
 #include <QAction>
@@ -123,6 +124,8 @@ private slots:
     void enablingOnRequest();
     void shortcutsFollowTheState_data();
     void shortcutsFollowTheState();
+    void fileMenuMnemonic_data();
+    void fileMenuMnemonic();
     void openDocument_data();
     void openDocument();
     void documentArguments();
@@ -186,7 +189,7 @@ void TestApp::firstRun()
 
     // English, and the catalogue folder "Browser" made beside the program.
     QCOMPARE(Globali::lingua, 1);
-    QCOMPARE(item("FileMenu")->text(), QStringLiteral("File"));
+    QCOMPARE(item("FileMenu")->text(), QStringLiteral("&File"));
     QCOMPARE(item("TextureAddRow")->text(), QStringLiteral("Add row"));
     QCOMPARE(start().windowTitle(), QStringLiteral("Control"));
     QCOMPARE(browser().windowTitle(), QStringLiteral("Browser"));
@@ -224,10 +227,10 @@ void TestApp::languageFromPreferences_data()
     QTest::addColumn<int>("lingua");
     QTest::addColumn<QString>("fileMenu");
     QTest::addColumn<QString>("title");
-    QTest::newRow("1") << QByteArray("1") << 1 << QStringLiteral("File") << QStringLiteral("Control");
-    QTest::newRow("2") << QByteArray("2") << 2 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
-    QTest::newRow("0") << QByteArray("0") << 0 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
-    QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("Archivio") << QStringLiteral("Controlli");
+    QTest::newRow("1") << QByteArray("1") << 1 << QStringLiteral("&File") << QStringLiteral("Control");
+    QTest::newRow("2") << QByteArray("2") << 2 << QStringLiteral("&Archivio") << QStringLiteral("Controlli");
+    QTest::newRow("0") << QByteArray("0") << 0 << QStringLiteral("&Archivio") << QStringLiteral("Controlli");
+    QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("&Archivio") << QStringLiteral("Controlli");
 }
 
 void TestApp::languageFromPreferences()
@@ -435,6 +438,34 @@ void TestApp::shortcutsFollowTheState()
     setRows(rows);
     QTest::keySequence(&start(), keys);
     QCOMPARE(m_app->calls, handled);
+}
+
+void TestApp::fileMenuMnemonic_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<int>("key");
+    QTest::newRow("English: Alt+F") << 1 << int(Qt::Key_F);
+    QTest::newRow("Italian: Alt+A") << 2 << int(Qt::Key_A);
+}
+
+void TestApp::fileMenuMnemonic()
+{
+    QFETCH(int, lingua);
+    QFETCH(int, key);
+    Globali::lingua = lingua;
+    if (lingua == 1)
+        Globali::local_usa();
+    else
+        Globali::local_ita();
+    start().show();
+    start().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&start()));
+
+    QMenu *file = MenuBar1::get().menu(QStringLiteral("FileMenu"));
+    QTest::keyClick(&start(), Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(file->isVisible());
+    file->hide();
+    Globali::local_usa();
 }
 
 void TestApp::openDocument_data()

@@ -1,5 +1,6 @@
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "platform/runningcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ private slots:
     void initTestCase();
     void firstRun();
     void documentOnTheCommandLine();
+    void laterStartHandsOverItsDocument();
+    void crashedCopyBlocksNoStart();
 
 private:
     struct XWindow {
@@ -33,6 +36,7 @@ private:
     static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title);
     static bool quit(QProcess &program, const XWindow &window);
     QString install(QTemporaryDir &folder);
+    static QByteArray bricks();
 };
 
 namespace {
@@ -130,6 +134,18 @@ QString TestDesktop::install(QTemporaryDir &folder)
     return copy;
 }
 
+// One row: border 2, height 50, tiles 30, 40 and 50.
+QByteArray TestDesktop::bricks()
+{
+    Globali::Row row = Globali::newRowFields();
+    row[0] = 2;
+    row[1] = 50;
+    row[2] = 30;
+    row[3] = 40;
+    row[4] = 50;
+    return DocumentFile::write({row}, std::vector<Globali::RowRefs>(1), 0);
+}
+
 void TestDesktop::firstRun()
 {
     QTemporaryDir folder;
@@ -178,15 +194,7 @@ void TestDesktop::documentOnTheCommandLine()
     QVERIFY(QDir().mkpath(catalogue));
     writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), "2\n\n\n" + catalogue.toUtf8() + "\n");
 
-    // One row: border 2, height 50, tiles 30, 40 and 50.
-    Globali::Row row = Globali::newRowFields();
-    row[0] = 2;
-    row[1] = 50;
-    row[2] = 30;
-    row[3] = 40;
-    row[4] = 50;
-    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")),
-              DocumentFile::write({row}, std::vector<Globali::RowRefs>(1), 0));
+    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
 
     QProcess zellaro;
     zellaro.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -207,6 +215,73 @@ void TestDesktop::documentOnTheCommandLine()
     QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "2\n\n\n" + catalogue.toUtf8() + "\n");
     // The document itself is left as it was.
     QVERIFY(QFile::exists(documents.filePath(QStringLiteral("Bricks.kq4"))));
+}
+
+void TestDesktop::laterStartHandsOverItsDocument()
+{
+    QTemporaryDir folder;
+    QTemporaryDir documents;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    const auto control = waitForWindow(first.processId(), QStringLiteral("Control"));
+    QVERIFY2(control, "no window titled Control");
+    // The running copy's snapshots, as an edit and the catalogue leave them.
+    writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "1\r");
+    writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "2\r");
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(documents.path());
+    second.start(program, {QStringLiteral("Bricks.kq4")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY2(second.waitForFinished(20000), "the second start did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    // The running copy opened it as a document from the desktop.
+    QVERIFY2(waitForWindow(first.processId(), QStringLiteral("Bricks  (100%) - 126x52 pixels")),
+             "the running copy did not open the document");
+    // The second start touched nothing of the first's.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroundo.kq4"))), "1\r");
+    QCOMPARE(contents(folder.filePath(QStringLiteral("zellarotemp.kq4"))), "2\r");
+
+    QVERIFY2(quit(first, *control), "the program did not quit");
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellarotemp.kq4"))));
+}
+
+void TestDesktop::crashedCopyBlocksNoStart()
+{
+    QTemporaryDir folder;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+
+    QProcess crashed;
+    crashed.start(program, {});
+    QVERIFY(crashed.waitForStarted());
+    QVERIFY2(waitForWindow(crashed.processId(), QStringLiteral("Control")), "no window titled Control");
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished());
+    // Its socket is left behind.
+    const QString socket = QDir(QDir::tempPath()).filePath(platform::RunningCopy::serverName(folder.path()));
+    QVERIFY(QFileInfo::exists(socket));
+
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedChannels);
+    next.start(program, {});
+    QVERIFY(next.waitForStarted());
+    const auto control = waitForWindow(next.processId(), QStringLiteral("Control"));
+    QVERIFY2(control, "the next start did not become the running copy");
+    QVERIFY2(quit(next, *control), "the program did not quit");
+    QCOMPARE(next.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

@@ -37,6 +37,9 @@ void TestKeyboard::typed_data()
     QTest::newRow("Ctrl and plus, typed as Shift+=") << QStringLiteral("ctrl+plus") << QStringLiteral("TextureAddRow");
     QTest::newRow("Ctrl and the keypad's plus") << QStringLiteral("ctrl+KP_Add") << QStringLiteral("TextureAddRow");
     QTest::newRow("Ctrl and equals") << QStringLiteral("ctrl+equal") << QStringLiteral("TextureDuplicateRow");
+    QTest::newRow("Ctrl and minus") << QStringLiteral("ctrl+minus") << QStringLiteral("TextureDeleteRow");
+    QTest::newRow("Ctrl and the keypad's minus") << QStringLiteral("ctrl+KP_Subtract")
+                                                 << QStringLiteral("TextureDeleteRow");
     QTest::newRow("Ctrl+E") << QStringLiteral("ctrl+e") << QStringLiteral("FileImportfolder");
     QTest::newRow("Ctrl+1") << QStringLiteral("ctrl+1") << QStringLiteral("TextureZoomin");
 }

@@ -81,13 +81,13 @@ void TestMenuBar::entries_data()
         {"FileNew", file, plain, "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"FileOpen", file, plain, "Open..", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"FileSave", file, plain, "Save..", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"UntitledMenu5", file, separator, "-", {}},
+        {"UntitledMenu5", file, separator, "", {}},
         {"FileImportfolder", file, plain, "Export texture..", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"UntitledMenu4", file, separator, "-", {}},
+        {"UntitledMenu4", file, separator, "", {}},
         {"FileQuit", file, QStringLiteral("quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"EditMenu", QString(), menu, "&Edit", {}},
         {"EditUndo", edit, plain, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {"UntitledMenu3", edit, separator, "-", {}},
+        {"UntitledMenu3", edit, separator, "", {}},
         {"EditCut", edit, plain, "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"EditCopy", edit, plain, "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"EditPaste", edit, plain, "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
@@ -95,16 +95,16 @@ void TestMenuBar::entries_data()
         {"TextureMenu", QString(), menu, "Texture", {}},
         {"TextureControl", texture, plain, "Control", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"TextureBrowser", texture, plain, "Browser", QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {"UntitledMenu2", texture, separator, "-", {}},
+        {"UntitledMenu2", texture, separator, "", {}},
         {"TextureAddRow", texture, plain, "Add Row", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
         {"TextureDuplicateRow", texture, plain, "Duplicate Row", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-        {"TextureDeleteRow", texture, plain, "Delete Row", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-        {"UntitledMenu1", texture, separator, "-", {}},
+        {"TextureDeleteRow", texture, plain, "Delete Row", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"UntitledMenu1", texture, separator, "", {}},
         {"TextureZoomin", texture, plain, "Zoom >", QKeySequence(Qt::CTRL | Qt::Key_1)},
         {"TextureZoomout", texture, plain, "Zoom <", QKeySequence(Qt::CTRL | Qt::Key_2)},
         {"TextureZoombest", texture, plain, "Zoom =", QKeySequence(Qt::CTRL | Qt::Key_3)},
         {"TextureRotate", texture, plain, "Rotate", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {"UntitledMenu0", texture, separator, "-", {}},
+        {"UntitledMenu0", texture, separator, "", {}},
         {"TextureTest", texture, plain, "Test", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {"AppleQuorvelinfo", texture, QStringLiteral("application menu"), "Zellaro info..", {}},
     };
@@ -233,7 +233,8 @@ void TestMenuBar::sharedShortcut_data()
     QTest::newRow("Ctrl+E, only Export") << e << exportItem << control << true << false << exportItem;
     QTest::newRow("Ctrl+E, neither") << e << exportItem << control << false << false << QString();
     QTest::newRow("Ctrl++, both enabled") << plus << add << del << true << true << add;
-    QTest::newRow("Ctrl++, only Delete Row") << plus << add << del << false << true << del;
+    // Delete Row has a key of its own: Ctrl++ never reaches it.
+    QTest::newRow("Ctrl++, only Delete Row") << plus << add << del << false << true << QString();
 }
 
 void TestMenuBar::sharedShortcut()

@@ -63,10 +63,14 @@ bool FakeServices::openUrl(const QString &url)
     return true;
 }
 
-bool FakeServices::exportPicture(const QImage &picture)
+std::optional<platform::PictureTarget> FakeServices::exportFile(const QString &title, const QString &)
 {
-    if (!exportAccepts)
-        return false;
-    exported << picture;
-    return true;
+    exportTitles << title;
+    const std::optional<std::pair<QString, QByteArray>> target = take(exportTargets);
+    if (!target)
+        return std::nullopt;
+    const std::optional<platform::FolderItem> file = item(target->first);
+    if (!file)
+        return std::nullopt;
+    return platform::PictureTarget{*file, target->second};
 }

@@ -2,7 +2,6 @@
 
 #include "platform/services.h"
 
-#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -23,7 +22,7 @@ public:
     void messageBox(const QString &text) override;
     void beep() override { ++beeps; }
     bool openUrl(const QString &url) override;
-    bool exportPicture(const QImage &picture) override;
+    std::optional<platform::PictureTarget> exportFile(const QString &title, const QString &defaultName) override;
     QSize screenSize() override { return screen; }
     QString appFolder() override { return folder.path(); }
 
@@ -36,13 +35,14 @@ public:
     std::deque<std::optional<QString>> openPaths;
     std::deque<std::optional<QString>> savePaths;
     std::deque<std::optional<QString>> folders;
-    bool exportAccepts = true;
+    // Where the export dialog answers to write, and in which format.
+    std::deque<std::optional<std::pair<QString, QByteArray>>> exportTargets;
 
     QStringList colorPrompts;
     QStringList openTypes;
     QStringList saveRequests; // "type|default name"
     QStringList messages;
     QStringList urls;
-    QList<QImage> exported;
+    QStringList exportTitles;
     int beeps = 0;
 };

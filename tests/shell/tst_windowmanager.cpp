@@ -1,0 +1,91 @@
+#include "catalogue/modbrowser.h"
+#include "core/filetypes.h"
+#include "core/globali.h"
+#include "editor/start.h"
+#include "fakeservices.h"
+#include "shell/info.h"
+
+#include <QProcess>
+#include <QTest>
+
+// Windows closed the way a window manager closes them (openbox on the test's
+// X server): the user's Alt+F4 reaches the program as the platform's own
+// close request, not as a close the program asked for.
+class TestWindowManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aboutBoxClosesAsOk();
+
+private:
+    static bool closeByWindowManager(QWidget &window);
+    FakeServices m_services;
+    QProcess m_openbox;
+};
+
+void TestWindowManager::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QFAIL("needs an X server: run the tests under xvfb-run");
+    Globali::initialise();
+    modbrowser::initialise();
+    FileTypes::_Initialize();
+
+    m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_openbox.start(QStringLiteral("openbox"), {});
+    QVERIFY2(m_openbox.waitForStarted(), "openbox is needed: tools/deps.sh installs it");
+    // Ready once it names itself on the root window.
+    const bool managing = QTest::qWaitFor(
+        [] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            xprop.waitForFinished(5000);
+            return xprop.readAllStandardOutput().contains("window id");
+        },
+        10000);
+    QVERIFY2(managing, "openbox did not take the display");
+}
+
+void TestWindowManager::cleanupTestCase()
+{
+    if (infoInstance().exists())
+        infoInstance().destroy();
+    m_openbox.terminate();
+    if (!m_openbox.waitForFinished(5000))
+        m_openbox.kill();
+}
+
+// Alt+F4 typed into the window, again should it not have had the focus.
+bool TestWindowManager::closeByWindowManager(QWidget &window)
+{
+    const QString id = QString::number(window.winId());
+    QPointer<QWidget> watched(&window);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "alt+F4"});
+        if (QTest::qWaitFor([&watched] { return !watched || !watched->isVisible(); }, 2000))
+            return true;
+    }
+    return false;
+}
+
+void TestWindowManager::aboutBoxClosesAsOk()
+{
+    start().hide();
+    Info &box = info();
+    QVERIFY(QTest::qWaitForWindowExposed(&box, 20000));
+
+    QVERIFY2(closeByWindowManager(box), "the about box stayed");
+    QTRY_VERIFY(!infoInstance().exists());
+    // As OK: the palette comes back.
+    QVERIFY(start().isVisible());
+    // And the next About builds a fresh box.
+    QVERIFY(QTest::qWaitForWindowExposed(&info(), 20000));
+    info().PushButton1_Action();
+    QTRY_VERIFY(!infoInstance().exists());
+}
+
+QTEST_MAIN(TestWindowManager)
+#include "tst_windowmanager.moc"
