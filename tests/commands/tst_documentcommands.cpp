@@ -3,6 +3,7 @@
 
 #include "core/renderer.h"
 #include "core/undo.h"
+#include "fulldisk.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -37,6 +38,7 @@ private slots:
     void exportTexture();
     void failedExport_data();
     void failedExport();
+    void exportOnAFullDisk();
     void undoRestoresTheSnapshot_data();
     void undoRestoresTheSnapshot();
     void undoAfterOpenGivesBackTheEarlierDocument();
@@ -320,6 +322,22 @@ void TestDocumentCommands::failedExport()
     QVERIFY(CommandsFixture::choose("FileImportfolder"));
     QVERIFY(m.services.messages.isEmpty());
     QCOMPARE(m.services.beeps, 0);
+}
+
+void TestDocumentCommands::exportOnAFullDisk()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument({30, 40})));
+    const QString target = m.appFile(QStringLiteral("wall.png"));
+    const QByteArray before = QByteArrayLiteral("an earlier picture");
+    QVERIFY(CommandsFixture::writeFile(target, before));
+    m.services.exportTargets.push_back(std::pair(target, QByteArray("png")));
+
+    const int told = onFullDisk(100, [this] {
+        const QStringList expected = {QStringLiteral("The texture could not be exported.")};
+        return CommandsFixture::choose("FileImportfolder") && m.services.messages == expected ? 1 : 0;
+    });
+    QCOMPARE(told, 1);
+    QCOMPARE(CommandsFixture::fileBytes(target), before);
 }
 
 void TestDocumentCommands::undoRestoresTheSnapshot_data()
