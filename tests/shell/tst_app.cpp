@@ -11,6 +11,7 @@
 #include "editor/listbox.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "shell/info.h"
 #include "shell/languageswitch.h"
 #include "shell/menubar.h"
 
@@ -130,6 +131,7 @@ private slots:
     void openDocument();
     void documentArguments();
     void documentsAfterOpen();
+    void documentsWaitForAModalWindow();
     void quitThroughTheMenu();
 
 private:
@@ -526,6 +528,25 @@ void TestApp::documentsAfterOpen()
     QVERIFY(Globali::texture[1]);
     QFile::remove(appFile("Bricks.kq4"));
     QFile::remove(appFile("Wall.kq4"));
+}
+
+void TestApp::documentsWaitForAModalWindow()
+{
+    m_app->Event_Open();
+    writeFile(appFile("Bricks.kq4"), document({50}));
+    Info &box = info();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    // Asked for by a later start while the about box is up.
+    m_app->openDocuments({appFile("Bricks.kq4")});
+    QTest::qWait(50);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QCOMPARE(Globali::rowList().count(), 0);
+
+    box.PushButton1_Action();
+    QTRY_COMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(Globali::rowList().count(), 1);
+    QFile::remove(appFile("Bricks.kq4"));
 }
 
 void TestApp::quitThroughTheMenu()
