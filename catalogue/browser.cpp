@@ -15,6 +15,7 @@
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 
 using namespace controls;
 
@@ -147,16 +148,17 @@ void Browser::resolveFolder()
         modbrowser::cartella = *stored;
     } else {
         modbrowser::cartella = platform::FolderItem::inAppFolder(QStringLiteral("Browser"));
-        if (!modbrowser::cartella.exists())
-            modbrowser::cartella.createAsFolder();
+        if (!modbrowser::cartella.isFolder() && !modbrowser::cartella.createAsFolder())
+            modbrowser::report(Language::CatalogueMessage::FolderNotCreated);
     }
     modbrowser::cartpa = modbrowser::cartella.absolutePath();
 }
 
 void Browser::showFolderStatus()
 {
-    need(testo_folder, "browser.testo_folder")
-        .setText(catalogueStatusLine(modbrowser::cartpa, textureCount(modbrowser::cartella)));
+    StaticText &status = need(testo_folder, "browser.testo_folder");
+    status.setText(fittedStatusLine(modbrowser::cartpa, textureCount(modbrowser::cartella), status.font(),
+                                    status.width(), kStatusLines));
 }
 
 void Browser::but_con_Action()
@@ -170,13 +172,16 @@ void Browser::esegui_con()
     start().show();
     Globali::controllo = true;
     requestMenuEnabling();
-    if (modbrowser::qundo >= 1) {
-        const platform::FolderItem snapshot = modbrowser::tempSnapshot();
-        Globali::apri_presentazione(snapshot);
-        Globali::nometexture = displayName(snapshot);
+    if (modbrowser::qundo >= 1 && modbrowser::readTempSnapshot()) {
+        Globali::nometexture = displayName(modbrowser::tempSnapshot());
         Globali::visualizza(true);
         modbrowser::qundo = 0;
     } else {
+        // The user must know the texture is gone, not find an empty one.
+        if (modbrowser::qundo >= 1) {
+            modbrowser::report(Language::CatalogueMessage::SnapshotUnreadable);
+            modbrowser::qundo = 0;
+        }
         Globali::nuovonuovo();
     }
     close();
@@ -256,8 +261,9 @@ void Browser::but_rem_Action()
     // Only the entry that was clicked: should the folder have changed from
     // outside, whatever now stands at its position is left alone.
     if (modbrowser::qelimina > 0) {
-        if (const auto item = modbrowser::entryAt(modbrowser::qelimina, modbrowser::selectedName))
-            item->remove();
+        const auto item = modbrowser::entryAt(modbrowser::qelimina, modbrowser::selectedName);
+        if (item && !item->remove())
+            modbrowser::report(Language::CatalogueMessage::NotDeleted);
     }
     Globali::nuovonuovo();
     modbrowser::refrethumb();
@@ -275,11 +281,40 @@ QString catalogueStatusLine(const QString &path, int textures)
     return path + QStringLiteral("  ***  ") + platform::Str(textures) + QStringLiteral(" texture(s)");
 }
 
+QString fittedStatusLine(const QString &path, int textures, const QFont &font, int width, int lines)
+{
+    const QFontMetrics metrics(font);
+    const QString full = catalogueStatusLine(path, textures);
+    const QString count = full.mid(path.size());
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const QRect room(0, 0, width, 1 << 20);
+    // The height that many lines take, measured as the label will lay them.
+    const QString sample = QStringList(lines, QStringLiteral("x")).join(QLatin1Char('\n'));
+    const int linesHeight = metrics.boundingRect(room, flags, sample).height();
+    auto fits = [&](const QString &text) {
+        const QRect needed = metrics.boundingRect(room, flags, text);
+        return needed.width() <= width && needed.height() <= linesHeight;
+    };
+    if (fits(full))
+        return full;
+    // The widest shortening of the path that still leaves room for the count.
+    int shortest = 0;
+    int longest = metrics.horizontalAdvance(path);
+    while (shortest < longest) {
+        const int middle = shortest + (longest - shortest + 1) / 2;
+        if (fits(metrics.elidedText(path, Qt::ElideMiddle, middle) + count))
+            shortest = middle;
+        else
+            longest = middle - 1;
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, shortest) + count;
+}
+
 int textureCount(const platform::FolderItem &folder)
 {
     int textures = 0;
-    for (const platform::FolderItem &item : modbrowser::folderItems(folder)) {
-        if (item.typeName() == modbrowser::kTextureType)
+    for (const platform::FolderItem &item : folder.items()) {
+        if (modbrowser::isEntry(item))
             ++textures;
     }
     return textures;

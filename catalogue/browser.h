@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QString>
 
+class QFont;
+
 namespace platform {
 class FolderItem;
 }
@@ -75,7 +77,12 @@ private:
 // The status line: the folder's path, "  ***  ", the number of texture
 // documents and " texture(s)"; the same in both languages.
 QString catalogueStatusLine(const QString &path, int textures);
-// Items of the folder whose type is the texture document's.
+// The lines the status line has room for.
+constexpr int kStatusLines = 2;
+// The status line as shown in that many lines of that width: a path too long
+// for them is shortened in the middle, so the count always shows.
+QString fittedStatusLine(const QString &path, int textures, const QFont &font, int width, int lines);
+// The catalogue entries of the folder.
 int textureCount(const platform::FolderItem &folder);
 // A document's display name: its file name less the last four characters.
 QString displayName(const platform::FolderItem &item);

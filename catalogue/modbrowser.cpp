@@ -1,6 +1,11 @@
 #include "catalogue/modbrowser.h"
 
-#include <QDir>
+#include "core/documentfile.h"
+#include "core/undo.h"
+#include "platform/services.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace modbrowser {
 
@@ -36,25 +41,59 @@ void initialise()
     selectedName.clear();
 }
 
-std::vector<platform::FolderItem> folderItems(const platform::FolderItem &folder)
+bool readTempSnapshot()
 {
-    std::vector<platform::FolderItem> items;
-    if (!folder.isFolder())
-        return items;
-    // The same filter and order as FolderItem::item; a test holds them together.
-    const QStringList names = QDir(folder.absolutePath())
-                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                             QDir::Name);
-    items.reserve(size_t(names.size()));
-    for (const QString &name : names)
-        items.push_back(folder.child(name));
-    return items;
+    // The reader turns a file it cannot open into an empty document; the
+    // user's texture must not silently become that.
+    const platform::FolderItem snapshot = tempSnapshot();
+    QFile file(snapshot.absolutePath());
+    if (snapshot.typeName() != kTextureType || !file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    Globali::apri_presentazione(snapshot);
+    return true;
+}
+
+void report(Language::CatalogueMessage message)
+{
+    platform::services().messageBox(Language::catalogueMessage(message, Globali::lingua == 1));
+}
+
+namespace {
+
+bool isSnapshotName(const QString &fileName)
+{
+    return fileName.compare(kTempSnapshot, Qt::CaseInsensitive) == 0 ||
+           fileName.compare(QLatin1String(Globali::kUndoFile), Qt::CaseInsensitive) == 0;
+}
+
+// The same folder however it is spelled: through a link, or with "..".
+bool isAppFolder(const QString &path)
+{
+    const QString appFolder = QFileInfo(platform::services().appFolder()).canonicalFilePath();
+    return !appFolder.isEmpty() && QFileInfo(path).canonicalFilePath() == appFolder;
+}
+
+} // namespace
+
+bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
+{
+    return isSnapshotName(fileName) && isAppFolder(folder.absolutePath());
+}
+
+bool isEntry(const platform::FolderItem &item)
+{
+    if (item.typeName() != kTextureType)
+        return false;
+    // Only a snapshot's name is worth the folder's canonical path.
+    const QFileInfo info(item.absolutePath());
+    return !isSnapshotName(info.fileName()) || !isAppFolder(info.absolutePath());
 }
 
 std::optional<platform::FolderItem> entryAt(int position, const QString &name)
 {
     const std::optional<platform::FolderItem> item = cartella.item(position);
-    if (!item || item->name() != name || item->typeName() != kTextureType)
+    if (!item || item->name() != name || !isEntry(*item))
         return std::nullopt;
     return item;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/language.h"
 #include "platform/folderitem.h"
 #include "platform/picture.h"
 
@@ -34,6 +35,20 @@ inline const QString kTextureType = QStringLiteral("zellaro/texture");
 // The user's texture while the catalogue is shown.
 inline const QString kTempSnapshot = QStringLiteral("zellarotemp.kq4");
 platform::FolderItem tempSnapshot();
+// Reads the temporary snapshot into the document; false, with the document
+// untouched, when it cannot be read back.
+bool readTempSnapshot();
+
+// Whether a folder item is a catalogue entry: a texture document that is not
+// one of the program's own snapshot files. Every listing, count, click and
+// deletion of the catalogue asks this.
+bool isEntry(const platform::FolderItem &item);
+// Whether a file of that name in that folder would be one of the program's
+// snapshot files, whatever its case.
+bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName);
+
+// Shows the message in the current language.
+void report(Language::CatalogueMessage message);
 
 // Creates the tables with upper bound 0 and the rest at zero values.
 void initialise();
@@ -44,10 +59,6 @@ void refrethumb();
 // Fills the eight wells with the thumbnails of entries start to start + 7.
 void refreparziale(int start);
 
-// The items of a folder in the order of FolderItem::item(1..count), listed
-// once: asking for each position relists the folder, which a catalogue of
-// thousands of files cannot afford.
-std::vector<platform::FolderItem> folderItems(const platform::FolderItem &folder);
 // The item at that position of the catalogue folder, only while it is still
 // the texture document of that name that stood there.
 std::optional<platform::FolderItem> entryAt(int position, const QString &name);
@@ -57,6 +68,6 @@ std::optional<platform::FolderItem> entryAt(int position, const QString &name);
 void nonvisualizza();
 
 // The tile painter's use on the thumbnail picture.
-void mattoncino(int row, int slot, const Picture &picture, int x, int y, int width, int height);
+void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height);
 
 } // namespace modbrowser

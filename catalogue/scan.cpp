@@ -3,6 +3,7 @@
 #include "catalogue/browser.h"
 #include "core/documentfile.h"
 #include "editor/controls.h"
+#include "platform/window.h"
 
 // The rescan and the filling of the wells. The rescan has no reader or
 // renderer of its own: each entry goes through the one document in memory
@@ -11,6 +12,7 @@ namespace modbrowser {
 
 void refrethumb()
 {
+    const platform::BusyCursor busy;
     qbrow = 0;
     qelimina = 0;
     selectedName.clear();
@@ -23,10 +25,10 @@ void refrethumb()
 
     // One listing for the whole scan: positions are those of
     // FolderItem::item, and nothing else changes the folder meanwhile.
-    const std::vector<platform::FolderItem> items = folderItems(cartella);
+    const std::vector<platform::FolderItem> items = cartella.items();
     for (size_t i = 0; i < items.size(); ++i) {
         const platform::FolderItem &item = items[i];
-        if (item.typeName() != kTextureType)
+        if (!isEntry(item))
             continue;
         ++qbrow;
         qitem.resize(size_t(qbrow) + 1);

@@ -13,13 +13,6 @@ namespace modbrowser {
 
 namespace {
 
-void paintOnThumbnail(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height)
-{
-    if (!disegnino)
-        throw NilObjectException("no thumbnail to paint into");
-    paintTile(*disegnino, row, slot, picture, x, y, width, height);
-}
-
 Picture slotPicture(int row, int slot)
 {
     const auto &pictures = Globali::mappa;
@@ -28,9 +21,11 @@ Picture slotPicture(int row, int slot)
 
 } // namespace
 
-void mattoncino(int row, int slot, const Picture &picture, int x, int y, int width, int height)
+void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height)
 {
-    paintOnThumbnail(row, slot, picture, x, y, width, height);
+    if (!disegnino)
+        throw NilObjectException("no thumbnail to paint into");
+    paintTile(*disegnino, row, slot, picture, x, y, width, height);
 }
 
 void nonvisualizza()
@@ -48,7 +43,7 @@ void nonvisualizza()
     if (!disegnino)
         return;
     for (const layout::PaintedRect &r : tiles.rects)
-        paintOnThumbnail(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
+        mattoncino(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
 }
 
 } // namespace modbrowser

@@ -34,12 +34,14 @@ NameCheck checkName(const QString &typed, const QString &fileName)
 {
     if (typed.isEmpty())
         return NameCheck::Empty;
-    if (!isSafeName(typed))
+    // In the application's folder the program's own snapshots are no
+    // entries, and storing one would be lost at the next edit or at quit.
+    if (!isSafeName(typed) || modbrowser::isSnapshotFile(modbrowser::cartella, fileName))
         return NameCheck::Invalid;
     // Case is ignored, so that no existing item is written over where the
     // folder's file system ignores it; asking the file system as well covers
     // whatever else it takes for the same name.
-    for (const platform::FolderItem &item : modbrowser::folderItems(modbrowser::cartella)) {
+    for (const platform::FolderItem &item : modbrowser::cartella.items()) {
         if (item.name().compare(fileName, Qt::CaseInsensitive) == 0)
             return NameCheck::Duplicated;
     }
@@ -142,7 +144,7 @@ void Winstore::but_nome_Action(int index)
 
 bool Winstore::store()
 {
-    const bool english = Globali::lingua == 1;
+    using Language::CatalogueMessage;
     const QString typed = need(ef_h, "winstore.ef_h").text();
     const QString fileName = typed + QStringLiteral(".kq4");
 
@@ -151,31 +153,28 @@ bool Winstore::store()
         platform::services().beep();
         return false;
     case NameCheck::Invalid:
-        platform::services().messageBox(english ? QStringLiteral("Invalid name, please change..")
-                                                : QStringLiteral("Nome non valido, sceglierne un altro.."));
+        modbrowser::report(CatalogueMessage::InvalidName);
         platform::services().beep();
         return false;
     case NameCheck::Duplicated:
-        platform::services().messageBox(english ? QStringLiteral("Duplicated name, please change..")
-                                                : QStringLiteral("Nome esistente, sceglierne un'altro.."));
+        modbrowser::report(CatalogueMessage::DuplicatedName);
         platform::services().beep();
         return false;
     case NameCheck::Accepted:
         break;
     }
 
-    // Without the snapshot the reader would give an empty document, and that
-    // is not the user's texture.
-    const platform::FolderItem snapshot = modbrowser::tempSnapshot();
-    if (snapshot.typeName() != modbrowser::kTextureType) {
+    // Without the snapshot there is no texture of the user's to store, and
+    // nothing has changed: the dialog simply goes.
+    if (!modbrowser::readTempSnapshot()) {
+        modbrowser::report(CatalogueMessage::SnapshotUnreadable);
         platform::services().beep();
-        return false;
+        return true;
     }
-    Globali::apri_presentazione(snapshot);
-    if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName))) {
-        platform::services().beep();
-        return false;
-    }
+    if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName)))
+        modbrowser::report(CatalogueMessage::NotStored);
+    // Stored or not, the document is now the snapshot and no longer the
+    // entry that was clicked: rescanning leaves no entry selected.
     modbrowser::refrethumb();
     browser().showFolderStatus();
     return true;

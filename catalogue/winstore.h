@@ -37,8 +37,8 @@ protected:
 
 private:
     void createControls(QWidget *client);
-    // Adds the texture; false when the name was refused or it could not be
-    // written.
+    // Adds the texture; false when the name was refused, so the dialog stays
+    // open for another.
     bool store();
 };
 

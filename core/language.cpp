@@ -73,6 +73,34 @@ CatalogueTexts catalogueTexts(bool english)
             QStringLiteral("Scegli la cartella con texture")};
 }
 
+QString catalogueMessage(CatalogueMessage message, bool english)
+{
+    switch (message) {
+    case CatalogueMessage::NotEntered:
+        return english ? QStringLiteral("The current texture could not be saved: the browser was not opened.")
+                       : QStringLiteral("Impossibile salvare la texture attuale: il catalogo non è stato aperto.");
+    case CatalogueMessage::SnapshotUnreadable:
+        return english ? QStringLiteral("The texture saved on entering the browser could not be read back.")
+                       : QStringLiteral("Impossibile rileggere la texture salvata all'apertura del catalogo.");
+    case CatalogueMessage::DuplicatedName:
+        return english ? QStringLiteral("Duplicated name, please change..")
+                       : QStringLiteral("Nome esistente, sceglierne un'altro..");
+    case CatalogueMessage::InvalidName:
+        return english ? QStringLiteral("Invalid name, please change..")
+                       : QStringLiteral("Nome non valido, sceglierne un altro..");
+    case CatalogueMessage::NotStored:
+        return english ? QStringLiteral("The texture could not be added to the browser.")
+                       : QStringLiteral("Impossibile aggiungere la texture al catalogo.");
+    case CatalogueMessage::NotDeleted:
+        return english ? QStringLiteral("The texture could not be deleted from the browser.")
+                       : QStringLiteral("Impossibile eliminare la texture dal catalogo.");
+    case CatalogueMessage::FolderNotCreated:
+        return english ? QStringLiteral("The texture folder could not be created.")
+                       : QStringLiteral("Impossibile creare la cartella delle texture.");
+    }
+    return {};
+}
+
 QString helpLineAfterSwitch(const QString &current, bool english)
 {
     if (current.isEmpty() || current == startTexts(!english).startHelp)

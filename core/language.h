@@ -49,6 +49,18 @@ struct CatalogueTexts {
 };
 CatalogueTexts catalogueTexts(bool english);
 
+// The messages of the catalogue, its mode switch and its name dialog.
+enum class CatalogueMessage {
+    NotEntered,         // the temporary snapshot could not be written
+    SnapshotUnreadable, // nor read back
+    DuplicatedName,
+    InvalidName,
+    NotStored,
+    NotDeleted,
+    FolderNotCreated,
+};
+QString catalogueMessage(CatalogueMessage message, bool english);
+
 // The help line after switching to a language: that language's start help
 // when the line is empty or shows the other language's start help, otherwise
 // that language's general help.

@@ -7,6 +7,7 @@
 #include "editor/controls.h"
 #include "editor/listbox.h"
 #include "platform/services.h"
+#include "platform/window.h"
 #include "shell/menubar.h"
 
 // Entering the catalogue. The rescan loads every entry into the one document,
@@ -25,10 +26,7 @@ void Start::esegui_cat()
     const bool hasRows = rows.count() > 0;
     if (hasRows && !Globali::salva_presentazione(modbrowser::tempSnapshot())) {
         platform::services().beep();
-        platform::services().messageBox(
-            Globali::lingua == 1
-                ? QStringLiteral("The current texture could not be saved: the browser was not opened.")
-                : QStringLiteral("Impossibile salvare la texture attuale: il catalogo non è stato aperto."));
+        modbrowser::report(Language::CatalogueMessage::NotEntered);
         return;
     }
     modbrowser::qundo = rows.count();
@@ -42,5 +40,7 @@ void Start::esegui_cat()
     controls::need(window.sthelp, "browser.sthelp")
         .setText(Globali::lingua == 1 ? QStringLiteral("Choose a saved texture by clicking upon a thumbnail")
                                       : QStringLiteral("Scegli una texture dal catalogo cliccando sulle miniature"));
+    // The rescan may take a while: the window is on screen, painted, first.
+    platform::paintNow(&window);
     modbrowser::refrethumb();
 }

@@ -57,6 +57,18 @@ std::optional<FolderItem> FolderItem::item(int position) const
     return child(names.at(position - 1));
 }
 
+std::vector<FolderItem> FolderItem::items() const
+{
+    std::vector<FolderItem> all;
+    if (!isFolder())
+        return all;
+    const QStringList names = listing(m_path);
+    all.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        all.push_back(child(name));
+    return all;
+}
+
 QString FolderItem::name() const
 {
     return QFileInfo(m_path).fileName();

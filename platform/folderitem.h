@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QByteArray;
 
@@ -25,6 +26,9 @@ public:
     // Items of a folder by position from 1, in a stable order (by name).
     int count() const;
     std::optional<FolderItem> item(int position) const;
+    // All of them in that order, listed once: asking for each position lists
+    // the folder again, which a folder of thousands of files cannot afford.
+    std::vector<FolderItem> items() const;
 
     QString name() const;
     QString absolutePath() const;

@@ -1,8 +1,13 @@
 #include "platform/window.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -67,6 +72,34 @@ void setClientSize(QWidget *window, int width, int height)
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size);
     window->setFixedSize(size);
+}
+
+void paintNow(QWidget *window)
+{
+    // The window manager maps the window in its own time; wait a little for
+    // that, then let the paint it asks for run.
+    constexpr int kMappingWait = 500;
+    QElapsedTimer waited;
+    waited.start();
+    QWindow *handle = window->windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < kMappingWait)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+BusyCursor::BusyCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_set = true;
+    }
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace platform

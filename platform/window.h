@@ -38,4 +38,22 @@ void setClientPosition(QWidget *window, int left, int top);
 // Sets the client size of a window that is not resizable by the user.
 void setClientSize(QWidget *window, int width, int height);
 
+// Paints a window that has just been shown before returning, so that a long
+// job that follows does not leave it mapped but blank. Input stays queued
+// meanwhile.
+void paintNow(QWidget *window);
+
+// The busy cursor over every window for as long as it lives; the windows
+// take no input meanwhile anyway.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_set = false;
+};
+
 } // namespace platform

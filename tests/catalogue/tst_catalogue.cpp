@@ -1,6 +1,7 @@
 #include "cataloguefixture.h"
 
 #include "editor/controls.h"
+#include "readonlyfolder.h"
 
 #include <QElapsedTimer>
 #include <climits>
@@ -44,6 +45,11 @@ private slots:
     void folderButton_data();
     void folderButton();
     void deleteRemovesTheClickedEntry();
+    void failedDeleteIsReported_data();
+    void failedDeleteIsReported();
+    void snapshotsInTheAppFolderAreNoEntries();
+    void statusLineKeepsTheCount_data();
+    void statusLineKeepsTheCount();
     void folderChangedFromOutside();
     void damagedEntry_data();
     void damagedEntry();
@@ -270,6 +276,114 @@ void TestCatalogue::deleteRemovesTheClickedEntry()
     QCOMPARE(Globali::dati.at(0)[1], 103);
 }
 
+void TestCatalogue::failedDeleteIsReported_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("English") << 1 << "The texture could not be deleted from the browser.";
+    QTest::newRow("Italian") << 2 << "Impossibile eliminare la texture dal catalogo.";
+}
+
+void TestCatalogue::failedDeleteIsReported()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    m_session->addEntries(3);
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[2]);
+    const ReadOnlyFolder readOnly(m_session->catalogue());
+    if (!readOnly.active())
+        QSKIP("the catalogue folder cannot be made read-only here");
+
+    click(w.but_rem);
+
+    QCOMPARE(m_session->services.messages, QStringList{message});
+    QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e02.kq4", "e03.kq4"}));
+    QCOMPARE(modbrowser::qbrow, 3);
+    QCOMPARE(modbrowser::qelimina, 0);
+    QVERIFY(!w.but_rem->isEnabled());
+    QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 3));
+}
+
+void TestCatalogue::snapshotsInTheAppFolderAreNoEntries()
+{
+    // The application's folder chosen as the catalogue, through a link.
+    const QString link = m_session->services.path(QStringLiteral("cat/app"));
+    QVERIFY(QFile::link(m_session->services.appFolder(), link));
+    m_session->services.folders.push_back(link);
+    writeFile(m_session->services.path(QStringLiteral("zellaroundo.kq4")), rowsOfHeight(1, 51));
+    writeFile(m_session->services.path(QStringLiteral("mine.kq4")), rowsOfHeight(1, 52));
+    m_session->openDocument(rowsOfHeight(2, 90));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.but_fol);
+
+    // user.kq4 (opened above) and mine.kq4; not the two snapshots.
+    QCOMPARE(modbrowser::qbrow, 2);
+    QCOMPARE(filledWells(), 2);
+    QCOMPARE(w.testo_folder->text(), statusLine(link, 2));
+    QCOMPARE(Globali::dati.at(0)[1], 90);
+
+    // A click opens an entry; deleting it deletes that entry alone.
+    click(w.iwell[1]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("mine"));
+    click(w.but_rem);
+    QVERIFY(!QFile::exists(m_session->services.path(QStringLiteral("mine.kq4"))));
+    QCOMPARE(modbrowser::qbrow, 1);
+    QVERIFY(QFile::exists(m_session->snapshot()));
+    QVERIFY(QFile::exists(m_session->services.path(QStringLiteral("zellaroundo.kq4"))));
+
+    // The well that would have shown a snapshot stays empty and opens nothing.
+    click(w.iwell[2]);
+    QVERIFY(!w.but_rem->isEnabled());
+
+    click(w.but_con);
+    settle();
+    QCOMPARE(start().ListBox1->count(), 2);
+    QCOMPARE(Globali::dati.at(0)[1], 90);
+}
+
+void TestCatalogue::statusLineKeepsTheCount_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("short") << "/home/user/Textures" << false;
+    QTest::newRow("long, with blanks")
+        << "/home/user/My textures/Collected over the years/Walls and floors/Stone and marble" << true;
+    QTest::newRow("long, without blanks")
+        << "/home/user/textures/collected_over_the_years/walls_and_floors/stone_and_marble_and_more" << true;
+    QTest::newRow("one long name") << "/" + QString(120, QLatin1Char('x')) << true;
+}
+
+void TestCatalogue::statusLineKeepsTheCount()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, shortened);
+    const controls::StaticText &label = *browser().testo_folder;
+    const int width = label.width();
+    const QString count = QStringLiteral("  ***  1234 texture(s)");
+
+    const QString shown = fittedStatusLine(path, 1234, label.font(), width, kStatusLines);
+
+    QVERIFY2(shown.endsWith(count), qPrintable(shown));
+    QCOMPARE(shown.contains(QChar(0x2026)), shortened);
+    if (!shortened)
+        QCOMPARE(shown, path + count);
+    // The path's two ends both show.
+    QCOMPARE(shown.at(0), path.at(0));
+    QCOMPARE(shown.at(shown.size() - count.size() - 1), path.back());
+    const QFontMetrics metrics(label.font());
+    const QRect room(0, 0, width, 1000);
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const QRect needed = metrics.boundingRect(room, flags, shown);
+    QVERIFY(needed.width() <= width);
+    QVERIFY(needed.height() <= metrics.boundingRect(room, flags, QStringLiteral("x\nx")).height());
+}
+
 void TestCatalogue::folderChangedFromOutside()
 {
     writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
@@ -360,12 +474,12 @@ void TestCatalogue::listingFollowsTheFolderItems()
 
     const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(folder);
     QVERIFY(item);
-    const std::vector<platform::FolderItem> items = modbrowser::folderItems(*item);
+    const std::vector<platform::FolderItem> items = item->items();
     QCOMPARE(int(items.size()), item->count());
     QCOMPARE(item->count(), 11);
     for (int position = 1; position <= item->count(); ++position)
         QCOMPARE(items[size_t(position - 1)].absolutePath(), item->item(position)->absolutePath());
-    QVERIFY(modbrowser::folderItems(item->child("z.txt")).empty());
+    QVERIFY(item->child("z.txt").items().empty());
 }
 
 void TestCatalogue::largeFolder()

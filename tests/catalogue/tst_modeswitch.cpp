@@ -37,6 +37,8 @@ private slots:
     void unwritableSnapshotKeepsControlMode();
     void controlGivesTheTextureBack();
     void controlAfterEmptyEntryStartsNewDocument();
+    void unreadableSnapshotIsToldOnLeaving_data();
+    void unreadableSnapshotIsToldOnLeaving();
     void editKeepsTheClickedEntry();
     void deleteKeepsCatalogueMode();
     void reenteringCreatesTheWindowAfresh();
@@ -183,6 +185,42 @@ void TestModeSwitch::controlGivesTheTextureBack()
     QVERIFY(checked("TextureControl"));
     QVERIFY(!checked("TextureBrowser"));
     QVERIFY(enabled("FileNew"));
+}
+
+void TestModeSwitch::unreadableSnapshotIsToldOnLeaving_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QString>("message");
+
+    const QString english = QStringLiteral("The texture saved on entering the browser could not be read back.");
+    const QString italian = QStringLiteral("Impossibile rileggere la texture salvata all'apertura del catalogo.");
+    QTest::newRow("removed, English") << 1 << false << english;
+    QTest::newRow("removed, Italian") << 2 << false << italian;
+    QTest::newRow("a folder in its place") << 1 << true << english;
+}
+
+void TestModeSwitch::unreadableSnapshotIsToldOnLeaving()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    m_session->openDocument(userTexture());
+    start().esegui_cat();
+    QVERIFY(QFile::remove(m_session->snapshot()));
+    if (folderInItsPlace)
+        QVERIFY(QDir().mkdir(m_session->snapshot()));
+
+    click(browser().but_con);
+    settle();
+
+    QCOMPARE(m_session->services.messages, QStringList{message});
+    QVERIFY(Globali::controllo);
+    QCOMPARE(modbrowser::qundo, 0);
+    QCOMPARE(start().ListBox1->count(), 0);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
+    QVERIFY(!fintexture().isVisible());
 }
 
 void TestModeSwitch::controlAfterEmptyEntryStartsNewDocument()

@@ -1,6 +1,7 @@
 #include "cataloguefixture.h"
 
 #include "editor/controls.h"
+#include "readonlyfolder.h"
 
 #include <QLineEdit>
 
@@ -12,6 +13,8 @@ const QString kDuplicated = QStringLiteral("Duplicated name, please change..");
 const QString kDuplicatedItalian = QStringLiteral("Nome esistente, sceglierne un'altro..");
 const QString kInvalid = QStringLiteral("Invalid name, please change..");
 const QString kInvalidItalian = QStringLiteral("Nome non valido, sceglierne un altro..");
+const QString kNotStored = QStringLiteral("The texture could not be added to the browser.");
+const QString kNotStoredItalian = QStringLiteral("Impossibile aggiungere la texture al catalogo.");
 
 QByteArray userTexture()
 {
@@ -43,6 +46,10 @@ private slots:
     void longestName();
     void cancelLeavesTheCatalogueAsItWas();
     void missingSnapshotStoresNothing();
+    void snapshotNames_data();
+    void snapshotNames();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
 
 private:
     // Enters the catalogue with the user's texture and opens the dialog.
@@ -291,8 +298,101 @@ void TestWinstore::missingSnapshotStoresNothing()
     click(w.but_nome[1]);
 
     QCOMPARE(m_session->services.beeps, 1);
+    QCOMPARE(m_session->services.messages,
+             QStringList{"The texture saved on entering the browser could not be read back."});
     QVERIFY(!QFile::exists(m_session->entry("brick.kq4")));
     QCOMPARE(start().ListBox1->count(), rows);
+}
+
+void TestWinstore::snapshotNames_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("inAppFolder"); // the catalogue is the application's folder
+    QTest::addColumn<QString>("message");  // empty: stored
+
+    QTest::newRow("temporary snapshot") << 1 << "zellarotemp" << true << kInvalid;
+    QTest::newRow("undo snapshot, Italian") << 2 << "zellaroundo" << true << kInvalidItalian;
+    QTest::newRow("in another case") << 1 << "ZellaroUndo" << true << kInvalid;
+    QTest::newRow("elsewhere a name like any") << 1 << "zellarotemp" << false << "";
+    QTest::newRow("another name in the app folder") << 1 << "mine" << true << "";
+}
+
+void TestWinstore::snapshotNames()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, typed);
+    QFETCH(bool, inAppFolder);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    // Through a path with "..", as a folder chooser may hand it over.
+    if (inAppFolder)
+        modbrowser::cartpa = m_session->catalogue() + QStringLiteral("/..");
+    Winstore &w = openDialog();
+    const QString folder = modbrowser::cartella.absolutePath();
+    const QByteArray snapshot = readFile(m_session->snapshot());
+
+    w.ef_h->setText(typed);
+    click(w.but_nome[1]);
+    settle();
+
+    if (message.isEmpty()) {
+        QVERIFY(m_session->services.messages.isEmpty());
+        QCOMPARE(readFile(folder + "/" + typed + ".kq4"), userTexture());
+        return;
+    }
+    QCOMPARE(m_session->services.messages, QStringList{message});
+    QCOMPARE(m_session->services.beeps, 1);
+    QCOMPARE(readFile(m_session->snapshot()), snapshot);
+    QVERIFY(!QFile::exists(m_session->services.path("zellaroundo.kq4")));
+}
+
+void TestWinstore::failedWriteIsReported_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("English") << 1 << kNotStored;
+    QTest::newRow("Italian") << 2 << kNotStoredItalian;
+}
+
+void TestWinstore::failedWriteIsReported()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    m_session->openDocument(userTexture());
+    start().esegui_cat();
+    Browser &b = browser();
+    click(b.iwell[1]);
+    QVERIFY(b.but_app->isEnabled());
+    const ReadOnlyFolder readOnly(m_session->catalogue());
+    if (!readOnly.active())
+        QSKIP("the catalogue folder cannot be made read-only here");
+
+    click(b.but_sav);
+    Winstore &w = winstore();
+    w.ef_h->setText(QStringLiteral("mine"));
+    QTest::keyClick(w.ef_h, Qt::Key_Return);
+    settle();
+
+    QCOMPARE(m_session->services.messages, QStringList{message});
+    QVERIFY(!QFile::exists(m_session->entry("mine.kq4")));
+    QCOMPARE(listing(m_session->catalogue()), QStringList({"alpha.kq4", "gamma.kq4"}));
+    QVERIFY(!winstoreInstance().exists());
+    // Rescanned: the user's rows are no longer passed off as the entry
+    // that was clicked.
+    QCOMPARE(modbrowser::qbrow, 2);
+    QCOMPARE(modbrowser::qelimina, 0);
+    QVERIFY(!b.but_app->isEnabled());
+    QVERIFY(!b.but_rem->isEnabled());
+    QCOMPARE(start().ListBox1->count(), 2);
+    QCOMPARE(Globali::dati.at(0)[1], 70);
+
+    click(b.but_con);
+    settle();
+    QCOMPARE(readFile(m_session->snapshot()), userTexture());
+    QCOMPARE(Globali::dati.at(0)[1], 120);
 }
 
 QTEST_MAIN(TestWinstore)

@@ -3,6 +3,7 @@
 #include "core/globali.h"
 #include "editor/controls.h"
 #include "fakeservices.h"
+#include "readonlyfolder.h"
 #include "platform/folderitem.h"
 
 #include <QLayout>
@@ -50,6 +51,8 @@ private slots:
     void missingFolderFallsBack_data();
     void missingFolderFallsBack();
     void existingFallbackFolderIsKept();
+    void fallbackThatCannotBeCreated_data();
+    void fallbackThatCannotBeCreated();
     void closedWindowIsCreatedAfresh();
 
 private:
@@ -263,6 +266,39 @@ void TestBrowser::existingFallbackFolderIsKept()
     Browser &w = browser();
     QVERIFY(w.testo_folder->text().endsWith("  ***  2 texture(s)"));
     QVERIFY(QFileInfo::exists(m_services->path("Browser/one.kq4")));
+}
+
+void TestBrowser::fallbackThatCannotBeCreated_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("fileInItsPlace"); // else a read-only application folder
+    QTest::addColumn<QString>("message");
+
+    const QString english = QStringLiteral("The texture folder could not be created.");
+    const QString italian = QStringLiteral("Impossibile creare la cartella delle texture.");
+    QTest::newRow("a file in its place, English") << 1 << true << english;
+    QTest::newRow("a file in its place, Italian") << 2 << true << italian;
+    QTest::newRow("read-only application folder") << 1 << false << english;
+}
+
+void TestBrowser::fallbackThatCannotBeCreated()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, fileInItsPlace);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (fileInItsPlace) {
+        touch(m_services->path("Browser"));
+    } else {
+        readOnly = std::make_unique<ReadOnlyFolder>(m_services->appFolder());
+        if (!readOnly->active())
+            QSKIP("the application's folder cannot be made read-only here");
+    }
+
+    Browser &w = browser();
+    QCOMPARE(m_services->messages, QStringList{message});
+    QVERIFY(w.testo_folder->text().endsWith("  ***  0 texture(s)"));
 }
 
 void TestBrowser::closedWindowIsCreatedAfresh()
