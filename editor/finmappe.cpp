@@ -3,6 +3,7 @@
 #include "core/builtinpictures.h"
 #include "core/globali.h"
 #include "core/renderer.h"
+#include "core/rows.h"
 #include "core/undo.h"
 #include "editor/controls.h"
 #include "platform/numbers.h"
@@ -255,43 +256,20 @@ void Finmappe::BevelBut_Action(int index)
     const int s = Globali::textindex;
     // The menu bar stays usable while the chooser is shown, so the row may be
     // gone by now (Delete row, New); then there is nothing left to change.
-    const bool rowThere = p >= 0 && size_t(p) < Globali::dati.size() && size_t(p) < Globali::mappa.size()
-                          && size_t(p) < Globali::fmappa.size();
-    if (rowThere && s >= 0 && s < Globali::kSlots) {
-        const size_t row = size_t(p);
-        const size_t slot = size_t(s);
-        Picture &picture = Globali::mappa[row][slot];
-        QString &reference = Globali::fmappa[row][slot];
-
+    if (Globali::slotExists(p, s)) {
+        Globali::SlotChoice choice;
         if (index == kOpen) {
-            if (file) {
-                picture = file->openAsPicture();
-                reference = file->pathBytes();
-            }
+            if (file)
+                choice = Globali::SlotChoice::fill(file->openAsPicture(), file->pathBytes());
         } else if (index <= kLastTexture) {
-            picture = Globali::texture[size_t(index)];
-            reference = Globali::kBuiltinPrefix + platform::Str(index);
+            choice = Globali::SlotChoice::fill(Globali::texture[size_t(index)],
+                                               Globali::kBuiltinPrefix + platform::Str(index));
         } else if (index == kRemove) {
-            picture.reset();
-            reference.clear();
+            choice = Globali::SlotChoice::clear();
         } else if (const int code = shapeCode(index, Slider1->value()); code >= 0) {
-            if (s >= 2)
-                Globali::dati[row][slot + 19] = code;
-            else if (s == 1)
-                for (size_t field = 21; field <= 23; ++field)
-                    Globali::dati[row][field] = code;
+            choice = Globali::SlotChoice::tileShape(code);
         }
-
-        // The border is drawn from row 0; the whole row's choice is its tiles'.
-        if (s == 0) {
-            Globali::mappa[0][0] = Globali::mappa[row][0];
-            Globali::fmappa[0][0] = Globali::fmappa[row][0];
-        } else if (s == 1) {
-            for (size_t tile = 2; tile <= 4; ++tile) {
-                Globali::mappa[row][tile] = Globali::mappa[row][1];
-                Globali::fmappa[row][tile] = Globali::fmappa[row][1];
-            }
-        }
+        Globali::assignSlot(p, s, choice);
     }
 
     close();

@@ -7,10 +7,10 @@
 
 #include "core/globali.h"
 #include "core/renderer.h"
+#include "core/typedmeasure.h"
 #include "core/undo.h"
 #include "editor/controls.h"
 #include "editor/listbox.h"
-#include "editor/typedmeasure.h"
 #include "platform/numbers.h"
 
 #include <QScopedValueRollback>

@@ -1,11 +1,11 @@
-// The row list of the main control window and the three row operations. The
-// list's lines, the row table, the slot pictures and the slot references
-// always move together: line i is row i.
+// The row list of the main control window and its three row operations,
+// which run the core's on the window's list.
 
 #include "editor/start.h"
 
 #include "core/globali.h"
 #include "core/renderer.h"
+#include "core/rows.h"
 #include "core/undo.h"
 #include "editor/controls.h"
 #include "editor/listbox.h"
@@ -13,35 +13,6 @@
 #include "shell/menubar.h"
 
 using controls::need;
-
-namespace {
-
-// Row `to` takes row `from` whole: fields, pictures (shared, not copied) and
-// the references that name them.
-void copyRow(size_t from, size_t to)
-{
-    Globali::dati.at(to) = Globali::dati.at(from);
-    Globali::mappa.at(to) = Globali::mappa.at(from);
-    Globali::fmappa.at(to) = Globali::fmappa.at(from);
-}
-
-void sizeTables(int rows)
-{
-    const size_t n = size_t(qMax(0, rows));
-    Globali::dati.resize(n);
-    Globali::mappa.resize(n);
-    Globali::fmappa.resize(n);
-}
-
-// Makes room at row n: rows n to qdati - 1 move down by one. The tables must
-// already hold qdati + 1 rows.
-void openRowAt(int n)
-{
-    for (int j = Globali::qdati; j > n; --j)
-        copyRow(size_t(j - 1), size_t(j));
-}
-
-} // namespace
 
 void Start::setEditingEnabled(bool enabled)
 {
@@ -89,14 +60,7 @@ void Start::esegui_add()
 {
     ListBox &list = need(ListBox1, "start.ListBox1");
     Globali::undoreg();
-    const int n = list.selectedIndex() + 1;
-    list.insertLine(n, Globali::rowLine(200));
-    Globali::qdati = list.count() - 1;
-    sizeTables(Globali::qdati + 1);
-    openRowAt(n);
-    Globali::dati.at(size_t(n)) = Globali::newRowFields();
-    Globali::mappa.at(size_t(n)) = Globali::RowPictures{};
-    Globali::fmappa.at(size_t(n)) = Globali::RowRefs{};
+    Globali::insertRowAfter(list, list.selectedIndex());
     setRowHelp(false);
     Globali::visualizza(true);
     requestMenuEnabling();
@@ -109,12 +73,7 @@ void Start::esegui_dup()
     if (s < 0)
         return;
     Globali::undoreg();
-    const int n = s + 1;
-    list.insertLine(n, list.lineText(s));
-    Globali::qdati = list.count() - 1;
-    sizeTables(Globali::qdati + 1);
-    openRowAt(n);
-    copyRow(size_t(s), size_t(n));
+    Globali::duplicateRow(list, s);
     Globali::visualizza(true);
 }
 
@@ -127,11 +86,7 @@ void Start::esegui_del()
     if (i < 0)
         return;
     Globali::undoreg();
-    list.removeLine(i);
+    Globali::deleteRow(list, i);
     need(but_del, "start.but_del").setEnabled(false);
-    for (int j = i; j < Globali::qdati; ++j)
-        copyRow(size_t(j + 1), size_t(j));
-    Globali::qdati -= 1;
-    sizeTables(Globali::qdati + 1);
     Globali::visualizza(true);
 }

@@ -1,4 +1,4 @@
-#include "editor/typedmeasure.h"
+#include "core/typedmeasure.h"
 
 #include "platform/numbers.h"
 
