@@ -11,15 +11,14 @@ Fintexture::Fintexture()
 {
     MenuBar1::get().attachTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The client area shows the backdrop at its own size from the top-left.
+    // The client area shows the backdrop at its own size from the top-left;
+    // where the window's minimum makes it larger than the picture, the rest
+    // is the window's background.
     m_area = new controls::Canvas(this);
     setCentralWidget(m_area);
-    // Before the first rendering the window takes its minimum size rather
-    // than the 1 by 1 of its design.
     platform::applyDesign(this, {.frame = platform::FrameKind::Document,
                                  .title = QStringLiteral("Texture"),
-                                 .size = QSize(64, 64)});
-    m_clientSize = QSize(64, 64);
+                                 .size = m_clientSize});
 }
 
 void Fintexture::closeEvent(QCloseEvent *event)

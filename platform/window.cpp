@@ -12,6 +12,11 @@
 namespace platform {
 
 namespace {
+// A window that is not resizable has a fixed Qt size, so its design limits
+// are kept beside it.
+const char *const kMinimumProperty = "zellaroMinimumSize";
+const char *const kMaximumProperty = "zellaroMaximumSize";
+
 // The part of a main window above its client area (the menu bar).
 int menuBarHeight(QWidget *window)
 {
@@ -28,6 +33,9 @@ void applyDesign(QWidget *window, const WindowDesign &design)
     switch (design.frame) {
     case FrameKind::Floating:
         flags |= Qt::Tool;
+        // A palette is seldom the active window: at start the texture window
+        // is, and its help tags must show all the same.
+        window->setAttribute(Qt::WA_AlwaysShowToolTips);
         break;
     case FrameKind::Document:
         flags |= Qt::Window;
@@ -49,6 +57,8 @@ void applyDesign(QWidget *window, const WindowDesign &design)
         flags |= Qt::WindowMaximizeButtonHint;
     window->setWindowFlags(flags);
     window->setWindowTitle(design.title);
+    window->setProperty(kMinimumProperty, design.minimum);
+    window->setProperty(kMaximumProperty, design.maximum);
     if (design.resizable) {
         window->setMinimumSize(design.minimum);
         window->setMaximumSize(design.maximum);
@@ -67,7 +77,12 @@ void setClientPosition(QWidget *window, int left, int top)
 
 void setClientSize(QWidget *window, int width, int height)
 {
-    const QSize size(qMax(1, width), qMax(1, height) + menuBarHeight(window));
+    const QSize minimum = window->property(kMinimumProperty).toSize().expandedTo(QSize(1, 1));
+    QSize maximum = window->property(kMaximumProperty).toSize();
+    if (!maximum.isValid())
+        maximum = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize client = QSize(width, height).boundedTo(maximum).expandedTo(minimum);
+    const QSize size(client.width(), client.height() + menuBarHeight(window));
     window->setMinimumSize(QSize(0, 0));
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size);

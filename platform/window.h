@@ -28,14 +28,17 @@ struct WindowDesign {
 
 // Applies a window's design: flags for its frame and buttons, title, client
 // size and its limits. A window that is not resizable keeps the client size
-// the program gives it; the user cannot drag it.
+// the program gives it, held within the design's limits; the user cannot
+// drag it. A floating window (palette) shows its controls' help tags whether
+// or not it is the active window.
 void applyDesign(QWidget *window, const WindowDesign &design);
 
 // Moves a window so that its client area's top-left corner is at (left, top)
 // of the screen, which is how the program's coordinates are meant.
 void setClientPosition(QWidget *window, int left, int top);
 
-// Sets the client size of a window that is not resizable by the user.
+// Sets the client size of a window that is not resizable by the user,
+// held within the minimum and maximum of its design.
 void setClientSize(QWidget *window, int width, int height);
 
 // Paints a window that has just been shown before returning, so that a long

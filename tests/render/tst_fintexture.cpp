@@ -20,6 +20,8 @@ private slots:
     void redrawShowsThePictureOneToOne_data();
     void redrawShowsThePictureOneToOne();
     void emptyDocumentHidesTheWindow();
+    void smallPictureKeepsTheMinimum_data();
+    void smallPictureKeepsTheMinimum();
 
 private:
     FakeServices *m_services = nullptr;
@@ -115,6 +117,44 @@ void TestFintexture::emptyDocumentHidesTheWindow()
     Globali::visualizza(true);
     QVERIFY(fintexture().isVisible());
     QCOMPARE(fintexture().clientSize(), QSize(303, 101));
+}
+
+void TestFintexture::smallPictureKeepsTheMinimum_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("client");
+
+    QTest::newRow("both below") << QSize(33, 11) << QSize(64, 64);
+    QTest::newRow("wide and low") << QSize(300, 11) << QSize(300, 64);
+    QTest::newRow("narrow and tall") << QSize(20, 150) << QSize(64, 150);
+    QTest::newRow("exactly the minimum") << QSize(64, 64) << QSize(64, 64);
+}
+
+// The design's 64 by 64 holds after any rendering: the picture stands at the
+// top left and the rest of the client area shows the window's background.
+void TestFintexture::smallPictureKeepsTheMinimum()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, client);
+    Fintexture &window = fintexture();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.centralWidget()->size(), QSize(64, 64));
+
+    const Picture shown = platform::newPicture(picture.width(), picture.height());
+    shown->fill(qRgb(200, 30, 40));
+    TextureView &view = window;
+    view.showView();
+    view.setViewWidth(picture.width());
+    view.setViewHeight(picture.height());
+    view.setViewBackdrop(shown);
+
+    QVERIFY(QTest::qWaitFor([&window, client] { return window.centralWidget()->size() == client; }));
+    QCOMPARE(window.clientSize(), picture);
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    const QImage area = window.centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = window.palette().color(QPalette::Window).rgb();
+    QCOMPARE(area.copy(QRect(QPoint(0, 0), picture)), shown->convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(area.pixel(client.width() - 1, client.height() - 1) == background, client != picture);
 }
 
 QTEST_MAIN(TestFintexture)
