@@ -88,6 +88,13 @@ void sampleRun(std::vector<int> &out, qint64 u, qint64 sw, qint64 w)
     }
 }
 
+// Corners larger than half a side meet in the middle of that side.
+Corners cappedCorners(qint64 w, qint64 h, qint64 cornerWidth, qint64 cornerHeight)
+{
+    return {std::min(double(std::max<qint64>(0, cornerWidth)), w / 2.0),
+            std::min(double(std::max<qint64>(0, cornerHeight)), h / 2.0)};
+}
+
 Corners cornersOf(const Globali::Row &fields, int slot, qint64 w, qint64 h)
 {
     if (slot < 2 || slot > 4)
@@ -97,9 +104,8 @@ Corners cornersOf(const Globali::Row &fields, int slot, qint64 w, qint64 h)
         return {};
     if (code == 1)
         return {w / 2.0, h / 2.0};
-    // Corners larger than half a side meet in the middle of that side.
-    const double c = double(std::max<qint64>(0, cornerSize(w, h, code)));
-    return {std::min(c, w / 2.0), std::min(c, h / 2.0)};
+    const qint64 c = cornerSize(w, h, code);
+    return cappedCorners(w, h, c, c);
 }
 
 // Fills the shape row by row: a pixel belongs to it when its centre does.
@@ -336,4 +342,17 @@ void PreparedTile::paintLike(QImage &target, qint64 x, qint64 y, qint64 fromX, q
         std::memmove(bits + j * stride + place.left * qint64(sizeof(quint32)),
                     bits + fromRow * stride + fromColumn * qint64(sizeof(quint32)), bytes);
     }
+}
+
+void fillRoundedRect(QImage &target, qint64 x, qint64 y, qint64 width, qint64 height, qint64 cornerWidth,
+                     qint64 cornerHeight, QRgb colour)
+{
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || width > target.width() || height > target.height()
+        || x > target.width() - width || y > target.height() - height)
+        return;
+    if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
+        target.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const Clip clip{x, y, x + width, y + height};
+    fillShape(target, clip, x, y, width, height, cappedCorners(width, height, cornerWidth, cornerHeight),
+              opaque(qRed(colour), qGreen(colour), qBlue(colour)));
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRgb>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -34,6 +35,13 @@ Magnification magnification(qint64 pictureWidth, qint64 pictureHeight, qint64 wi
 // Corner width and height of a rounded tile: the shorter side divided by 100,
 // then multiplied by the shape code, in that order, converted.
 qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode);
+
+// Fills a rectangle with an opaque colour in the shape a rounded tile gets:
+// corner ellipses with semi-axes cornerWidth and cornerHeight, each held at
+// half its side. Corners of 0 give a plain rectangle. A rectangle that does
+// not lie wholly inside the target paints nothing.
+void fillRoundedRect(QImage &target, qint64 x, qint64 y, qint64 width, qint64 height, qint64 cornerWidth,
+                     qint64 cornerHeight, QRgb colour);
 
 // One tile of a row, slot, picture and size, made ready once to be painted
 // at many places, as a run repeats the same three tiles along its row. It

@@ -2,6 +2,7 @@
 
 #include "core/builtinpictures.h"
 #include "core/globali.h"
+#include "core/painter.h"
 #include "core/renderer.h"
 #include "core/rows.h"
 #include "core/undo.h"
@@ -13,7 +14,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOptionButton>
 
 using namespace controls;
@@ -165,18 +165,17 @@ void Finmappe::RoundRectangle::setCornerHeight(int height)
     update();
 }
 
+// Drawn by the tile painter's rule, so the preview is the shape a tile gets.
 void Finmappe::RoundRectangle::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_borderWidth / 2.0;
-    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    if (m_borderWidth > 0)
-        painter.setPen(QPen(m_borderColor, m_borderWidth));
-    else
-        painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(shape, qMax(0, m_cornerWidth) / 2.0, qMax(0, m_cornerHeight) / 2.0);
+    QImage shape(size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    const int b = qMin(m_borderWidth, qMin(width(), height()) / 2);
+    if (b > 0)
+        fillRoundedRect(shape, 0, 0, width(), height(), m_cornerWidth, m_cornerHeight, m_borderColor.rgb());
+    fillRoundedRect(shape, b, b, width() - 2 * b, height() - 2 * b, m_cornerWidth - b, m_cornerHeight - b,
+                    m_fill.rgb());
+    QPainter(this).drawImage(0, 0, shape);
 }
 
 // --- Finmappe

@@ -41,7 +41,8 @@ public:
     };
 
     // A filled rectangle with rounded corners; the corner width and height
-    // are the sizes of the corner ellipse, as a rounded tile's are.
+    // are the corner ellipse's semi-axes, held at half the side, as a
+    // rounded tile's are.
     class RoundRectangle : public QWidget {
     public:
         explicit RoundRectangle(QWidget *parent = nullptr);

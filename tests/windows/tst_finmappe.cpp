@@ -3,6 +3,7 @@
 #include "core/builtinpictures.h"
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "core/painter.h"
 #include "core/rowlist.h"
 #include "core/undo.h"
 #include "editor/controls.h"
@@ -500,6 +501,7 @@ void TestFinmappe::preview_data()
     QTest::newRow("2") << 2 << 0;
     QTest::newRow("25") << 25 << 9;
     QTest::newRow("49") << 49 << 17;
+    QTest::newRow("51") << 51 << 18;
     QTest::newRow("75") << 75 << 27;
     QTest::newRow("100") << 100 << 36;
 }
@@ -517,6 +519,24 @@ void TestFinmappe::preview()
     QVERIFY(w.isVisible());
     verifyUntouched();
     QVERIFY(!Globali::undoactive);
+
+    // The preview is the shape that a tile of its size gets from this value,
+    // pixel for pixel: above 50 the corners meet and it changes no more.
+    const QColor fill = w.RoundRectangle1->fillColor();
+    Globali::Row &row = Globali::dati[0];
+    row[12] = fill.red();
+    row[13] = fill.green();
+    row[14] = fill.blue();
+    row[21] = value;
+    QImage tile(w.RoundRectangle1->size(), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    paintTile(tile, 0, 2, nullptr, 0, 0, tile.width(), tile.height());
+    const QImage shown = w.RoundRectangle1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), tile.size());
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            QVERIFY2((shown.pixel(x, y) == fill.rgb()) == (tile.pixel(x, y) == fill.rgb()),
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
 }
 
 // The slider and the preview come back to their design values, and the
