@@ -3,10 +3,10 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QTextLayout>
 #include <QValidator>
 #include <QVariant>
 
@@ -136,51 +136,120 @@ QString PushButton::commandKeyName()
 
 // --- StaticText
 
-StaticText::StaticText(QWidget *parent) : QWidget(parent), m_label(new QLabel(this))
+QColor dimmed(const QColor &text, const QColor &background)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_label);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setContentsMargins(0, 0, 0, 0);
+    return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                  (text.blue() + background.blue()) / 2);
 }
+
+StaticText::StaticText(QWidget *parent) : QWidget(parent) {}
 
 void StaticText::setText(const QString &text)
 {
     m_text = text;
-    m_label->setText(shownText(text));
+    updateGeometry();
+    update();
 }
 
 void StaticText::setTextColor(const QColor &color)
 {
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_label->setPalette(palette);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::WindowText, color);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, dimmed(color, colours.color(QPalette::Window)));
+    setPalette(colours);
 }
 
 QColor StaticText::textColor() const
 {
-    return m_label->palette().color(QPalette::WindowText);
+    return palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 void StaticText::setAlignment(Qt::Alignment alignment)
 {
-    m_label->setAlignment(alignment);
-}
-
-Qt::Alignment StaticText::alignment() const
-{
-    return m_label->alignment();
+    m_alignment = alignment;
+    update();
 }
 
 void StaticText::setMultiline(bool multiline)
 {
-    m_label->setWordWrap(multiline);
+    m_multiline = multiline;
+    updateGeometry();
+    update();
 }
 
-bool StaticText::isMultiline() const
+QStringList StaticText::shownLines() const
 {
-    return m_label->wordWrap();
+    QStringList lines;
+    for (const QString &paragraph : m_text.split(QLatin1Char('\r'))) {
+        if (!m_multiline || paragraph.isEmpty()) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, font());
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+QSize StaticText::sizeHint() const
+{
+    int widest = 0;
+    for (const QString &line : m_text.split(QLatin1Char('\r')))
+        widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+    return QSize(widest, int(m_text.count(QLatin1Char('\r')) + 1) * fontMetrics().lineSpacing());
+}
+
+QList<QPair<QString, QPoint>> StaticText::placedLines() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QStringList lines = shownLines();
+    const int pitch = metrics.lineSpacing();
+    const int block = int(lines.size()) * pitch;
+    int top = 0;
+    if (m_alignment & Qt::AlignBottom)
+        top = height() - block;
+    else if (m_alignment & Qt::AlignVCenter)
+        top = (height() - block) / 2;
+
+    QList<QPair<QString, QPoint>> placed;
+    for (const QString &line : lines) {
+        const int advance = metrics.horizontalAdvance(line);
+        int left = 0;
+        if (m_alignment & Qt::AlignRight)
+            left = width() - advance;
+        else if (m_alignment & Qt::AlignHCenter)
+            left = (width() - advance) / 2;
+        placed.append({line, QPoint(left, top + metrics.ascent())});
+        top += pitch;
+    }
+    return placed;
+}
+
+QRect StaticText::inkRect() const
+{
+    QRect ink;
+    for (const auto &[line, baseline] : placedLines())
+        ink |= fontMetrics().tightBoundingRect(line).translated(baseline);
+    return ink;
+}
+
+void StaticText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette::ColorGroup group =
+        !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    painter.setPen(palette().color(group, QPalette::WindowText));
+    for (const auto &[line, baseline] : placedLines())
+        painter.drawText(baseline, line);
 }
 
 // --- EditField
@@ -203,6 +272,17 @@ private:
 EditField::EditField(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new LengthLimit(m_limit, this));
+}
+
+void EditField::setColors(const QColor &text, const QColor &background)
+{
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Base, background);
+    colours.setColor(QPalette::Active, QPalette::Text, text);
+    colours.setColor(QPalette::Inactive, QPalette::Text, text);
+    colours.setColor(QPalette::Disabled, QPalette::Text, dimmed(text, background));
+    setPalette(colours);
 }
 
 void EditField::setMaxLength(int limit)

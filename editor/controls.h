@@ -10,7 +10,6 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QSlider;
 
 // The control kinds the program's windows are built from, on top of Qt
@@ -105,8 +104,15 @@ private:
     QString m_caption;
 };
 
+// The colour a text of the given colour is drawn in while its control is
+// disabled: halfway to the background it stands on.
+QColor dimmed(const QColor &text, const QColor &background);
+
 // A label: one line, or several lines wrapped within its width. The text is
-// kept exactly; carriage returns show as line breaks.
+// kept exactly; carriage returns show as line breaks. Lines follow each
+// other at the font's integer line spacing, so as many lines as the design
+// gave room for (two 9-pixel lines in 20 pixels) show whole. Disabled, the
+// text is drawn dimmed.
 class StaticText : public QWidget {
     Q_OBJECT
 public:
@@ -116,13 +122,25 @@ public:
     void setTextColor(const QColor &color);
     QColor textColor() const;
     void setAlignment(Qt::Alignment alignment);
-    Qt::Alignment alignment() const;
+    Qt::Alignment alignment() const { return m_alignment; }
     void setMultiline(bool multiline);
-    bool isMultiline() const;
+    bool isMultiline() const { return m_multiline; }
+
+    // The lines as shown in the present width, and the rectangle their ink
+    // covers (which must lie within the control, or the text is cut).
+    QStringList shownLines() const;
+    QRect inkRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_label;
+    // Each shown line with the start of its baseline.
+    QList<QPair<QString, QPoint>> placedLines() const;
     QString m_text;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_multiline = false;
 };
 
 // A one-line entry field that reports losing the keyboard focus. Its
@@ -133,6 +151,8 @@ class EditField : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditField(QWidget *parent = nullptr);
+    // Text on background; disabled, the text is dimmed.
+    void setColors(const QColor &text, const QColor &background);
     void setMaxLength(int limit);
     int maxLength() const { return m_limit; }
 

@@ -184,10 +184,7 @@ void Start::createControls(QWidget *client)
             ef_h[k] = new EditField(client);
             ef_h[k]->setGeometry(125, lineTop(k), 36, 20);
             ef_h[k]->setFont(designFont(12, true));
-            QPalette palette = ef_h[k]->palette();
-            palette.setColor(QPalette::Text, Qt::black);
-            palette.setColor(QPalette::Base, QColor(255, 255, 255));
-            ef_h[k]->setPalette(palette);
+            ef_h[k]->setColors(Qt::black, QColor(255, 255, 255));
             ef_h[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ef_h[k]->setFrame(true);
             ef_h[k]->setMaxLength(line.limit);

@@ -1,7 +1,6 @@
 #include "editor/controls.h"
 #include "editor/listbox.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
@@ -57,15 +56,14 @@ void TestControls::textsBreakAtCarriageReturns()
     text.setMultiline(true);
     text.setText(QStringLiteral("Push <Add row>\rfor creating a new row of texture"));
     QCOMPARE(text.text(), QStringLiteral("Push <Add row>\rfor creating a new row of texture"));
-    auto *label = text.findChild<QLabel *>();
-    QVERIFY(label);
-    QCOMPARE(label->text(), QStringLiteral("Push <Add row>\nfor creating a new row of texture"));
+    QCOMPARE(text.shownLines(),
+             QStringList({QStringLiteral("Push <Add row>"), QStringLiteral("for creating a new row of texture")}));
 
     // Two lines take more height than one.
     StaticText single;
     single.setMultiline(true);
     single.setText(QStringLiteral("Push <Add row>"));
-    QVERIFY(label->sizeHint().height() > single.findChild<QLabel *>()->sizeHint().height());
+    QVERIFY(text.sizeHint().height() > single.sizeHint().height());
 }
 
 void TestControls::helpTagKeptShownOnTwoLines()
