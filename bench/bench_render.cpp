@@ -3,82 +3,28 @@
 // the ratio of the two. The worst document a user can make, every tile a
 // pixel, is measured against the reference in time and in peak memory.
 
-#include "core/builtinpictures.h"
+#include "benchsupport.h"
+
 #include "core/globali.h"
 #include "core/renderer.h"
 #include "core/rowlist.h"
-#include "platform/services.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <functional>
 #include <malloc.h>
 #include <map>
 #include <string>
 
 namespace {
 
-// The desktop as the renderer sees it: only the screen size is asked for.
-class BenchServices : public platform::Services {
-public:
-    std::optional<QColor> chooseColor(const QString &, const QColor &) override { return {}; }
-    std::optional<platform::FolderItem> openFile(const QString &) override { return {}; }
-    std::optional<platform::FolderItem> saveFile(const QString &, const QString &) override { return {}; }
-    std::optional<platform::FolderItem> selectFolder() override { return {}; }
-    void messageBox(const QString &) override {}
-    void beep() override {}
-    bool openUrl(const QString &) override { return false; }
-    std::optional<platform::PictureTarget> exportFile(const QString &, const QString &) override { return {}; }
-    QSize screenSize() override { return {1920, 1080}; }
-    QString appFolder() override { return {}; }
-};
+using bench::loadDocument;
+using bench::loadReferenceDocument;
 
 PlainRowList g_rows;
 PlainTextureView g_view;
-
-// Rows whose measures the given function sets, every slot with a built-in
-// texture, tiles of all three shapes.
-void loadDocument(int rows, const std::function<void(int, Globali::Row &)> &measures)
-{
-    for (int n = 1; n <= 22; ++n)
-        Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
-    Globali::resizeRows(rows);
-    Globali::qdati = rows - 1;
-    g_rows.removeAll();
-    const int shapes[] = {0, 1, 20, 0, 50, 1, 100};
-    for (int r = 0; r < rows; ++r) {
-        Globali::Row fields = Globali::newRowFields();
-        measures(r, fields);
-        for (int k = 0; k < 3; ++k)
-            fields[size_t(21 + k)] = shapes[(r + k) % 7];
-        Globali::dati[size_t(r)] = fields;
-        for (int slot = 0; slot < Globali::kSlots; ++slot) {
-            const int n = (5 * r + slot) % 22 + 1;
-            Globali::mappa[size_t(r)][size_t(slot)] = Globali::texture[size_t(n)];
-            Globali::fmappa[size_t(r)][size_t(slot)] = Globali::kBuiltinPrefix + QString::number(n);
-        }
-        g_rows.addLine(Globali::rowLine(fields[1]));
-    }
-    Globali::zoom = 1;
-    Globali::ruotato = false;
-    Globali::nometexture = QStringLiteral("Reference");
-}
-
-// Twelve rows of tiles a few hundred pixels wide.
-void loadReferenceDocument()
-{
-    loadDocument(12, [](int r, Globali::Row &fields) {
-        fields[0] = 6;
-        fields[1] = 100 + 10 * r;
-        fields[2] = r == 0 ? 1100 : 300 + 37 * r;
-        fields[3] = r == 0 ? 900 : 420 + 23 * r;
-        fields[4] = r == 0 ? 1000 : 520 + 11 * r;
-        fields[5] = (13 * r) % 90;
-    });
-}
 
 // Every tile a pixel at full size: row 0's three tiles set the picture's
 // width just inside the fit (1659 of 1660), and 1018 rows of one pixel fill
@@ -182,7 +128,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    BenchServices services;
+    bench::BenchServices services;
     platform::setServices(&services);
     Globali::initialise();
     Globali::setRowListProvider([]() -> RowList & { return g_rows; });

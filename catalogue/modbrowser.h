@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/globali.h"
 #include "core/language.h"
 #include "platform/folderitem.h"
 #include "platform/picture.h"
@@ -11,6 +12,12 @@
 // The catalogue's state: its folder, the entries found by the last rescan
 // with their thumbnails (both tables indexed from 1), the paging position and
 // the picture being drawn.
+class QImage;
+class QThreadPool;
+namespace platform {
+class PictureCache;
+}
+
 namespace modbrowser {
 
 extern platform::FolderItem cartella;
@@ -53,6 +60,21 @@ void report(Language::CatalogueMessage message);
 // Creates the tables with upper bound 0 and the rest at zero values.
 void initialise();
 
+// What a rescan finds in a folder, entry by entry in folder order: the
+// entry's position among all the folder's items (from 1), its file name and
+// its thumbnail (none when none can be made).
+struct Scan {
+    std::vector<int> positions;
+    std::vector<QString> names;
+    std::vector<Picture> thumbnails;
+};
+// Reads every entry of the folder into a model of its own and draws its
+// thumbnail, on the pool's threads (on this one without a pool); the cache
+// decodes a picture that several entries name once. Then loads the last
+// entry into the document in memory, as reading them all through it would
+// have left it.
+Scan scanFolder(const platform::FolderItem &folder, QThreadPool *pool, platform::PictureCache &cache);
+
 // Rescans the catalogue folder: loads each texture document into the one
 // document in memory, draws its thumbnail and fills the wells from entry 1.
 void refrethumb();
@@ -63,11 +85,25 @@ void refreparziale(int start);
 // the texture document of that name that stood there.
 std::optional<platform::FolderItem> entryAt(int position, const QString &name);
 
+// A document as the thumbnail renderer reads it: the one in memory, or an
+// entry read into a model of its own.
+struct ThumbnailSource {
+    const std::vector<Globali::Row> &rows;
+    int qdati;
+    const std::vector<Globali::RowPictures> &pictures;
+};
+// The document's thumbnail, fitted to 84 by 60; none when none can be made.
+// Reads no global, so several threads may draw at once.
+Picture thumbnail(const ThumbnailSource &document);
+
 // Renders the document in memory into a new thumbnail, disegnino; leaves
 // none there when no thumbnail can be made.
 void nonvisualizza();
 
-// The tile painter's use on the thumbnail picture.
+// The tile painter's use on a thumbnail: on disegnino for the document in
+// memory, or on the given picture for the given document.
 void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height);
+void mattoncino(QImage &target, const ThumbnailSource &document, int row, int slot, const Picture &picture,
+                qint64 x, qint64 y, qint64 width, qint64 height);
 
 } // namespace modbrowser

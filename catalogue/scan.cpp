@@ -3,12 +3,73 @@
 #include "catalogue/browser.h"
 #include "core/documentfile.h"
 #include "editor/controls.h"
+#include "platform/picturecache.h"
 #include "platform/window.h"
 
-// The rescan and the filling of the wells. The rescan has no reader or
-// renderer of its own: each entry goes through the one document in memory
-// and the thumbnail renderer, so afterwards the document is the last entry.
+#include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <numeric>
+
+// The rescan and the filling of the wells. Each entry is read into a model of
+// its own and drawn on a worker thread; the document in memory is then left
+// as a rescan through it one entry after another would leave it: the last
+// entry read.
 namespace modbrowser {
+
+namespace {
+
+// Touches no global: any thread may run it.
+Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache &cache)
+{
+    try {
+        // A file the reader cannot open would read as one row of zeros, which
+        // has no thumbnail either.
+        QFile device(entry.absolutePath());
+        if (!device.open(QIODevice::ReadOnly))
+            return {};
+        const DocumentFile::Content content = DocumentFile::read(&device);
+        const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache);
+        return thumbnail({content.rows, content.qdati, pictures});
+    } catch (const std::exception &) {
+        // However damaged, an entry must not end the rescan: it is listed
+        // without a thumbnail, and a click still opens it.
+        return {};
+    }
+}
+
+} // namespace
+
+Scan scanFolder(const platform::FolderItem &folder, QThreadPool *pool, platform::PictureCache &cache)
+{
+    Scan scan;
+    std::vector<platform::FolderItem> entries;
+    // One listing for the whole scan: positions are those of FolderItem::item.
+    const std::vector<platform::FolderItem> items = folder.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!isEntry(items[i]))
+            continue;
+        entries.push_back(items[i]);
+        scan.positions.push_back(int(i) + 1);
+        scan.names.push_back(items[i].name());
+    }
+
+    scan.thumbnails.resize(entries.size());
+    auto draw = [&](size_t k) { scan.thumbnails[k] = entryThumbnail(entries[k], cache); };
+    if (pool) {
+        std::vector<size_t> order(entries.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        QtConcurrent::blockingMap(pool, order, draw);
+    } else {
+        for (size_t k = 0; k < entries.size(); ++k)
+            draw(k);
+    }
+
+    // The cache still holds its pictures: nothing is decoded again.
+    if (!entries.empty())
+        Globali::apri_presentazione(entries.back(), cache);
+    return scan;
+}
 
 void refrethumb()
 {
@@ -23,25 +84,17 @@ void refrethumb()
     controls::need(window.but_app, "browser.but_app").setEnabled(false);
     controls::need(window.but_rem, "browser.but_rem").setEnabled(false);
 
-    // One listing for the whole scan: positions are those of
-    // FolderItem::item, and nothing else changes the folder meanwhile.
-    const std::vector<platform::FolderItem> items = cartella.items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        const platform::FolderItem &item = items[i];
-        if (!isEntry(item))
-            continue;
-        ++qbrow;
-        qitem.resize(size_t(qbrow) + 1);
-        miniatura.resize(size_t(qbrow) + 1);
-        entryNames.resize(size_t(qbrow) + 1);
-        qitem[size_t(qbrow)] = int(i) + 1;
-        entryNames[size_t(qbrow)] = item.name();
-        // A damaged entry reads as some document all the same; when no
-        // thumbnail can be made of it, its well stays empty and a click
-        // still opens it.
-        Globali::apri_presentazione(item);
-        nonvisualizza();
-        miniatura[size_t(qbrow)] = disegnino;
+    platform::PictureCache cache;
+    Scan scan = scanFolder(cartella, QThreadPool::globalInstance(), cache);
+    qbrow = int(scan.positions.size());
+    // Tables indexed from 1; a rescan that finds nothing leaves them as they were.
+    if (qbrow > 0) {
+        qitem.assign(1, 0);
+        qitem.insert(qitem.end(), scan.positions.begin(), scan.positions.end());
+        entryNames.assign(1, QString());
+        entryNames.insert(entryNames.end(), scan.names.begin(), scan.names.end());
+        miniatura.assign(1, Picture());
+        miniatura.insert(miniatura.end(), scan.thumbnails.begin(), scan.thumbnails.end());
     }
 
     window.but_bro[1]->setEnabled(qbrow > 8);

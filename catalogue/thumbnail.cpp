@@ -6,44 +6,62 @@
 #include "platform/errors.h"
 
 // The thumbnail renderer: the texture renderer's upright layout, divided by a
-// real scale that fits the 84 by 60 box, painted into modbrowser::disegnino.
-// It leaves the rendered picture, the reduction factor and the texture window
-// alone.
+// real scale that fits the 84 by 60 box. It reads only the document it is
+// given, so a rescan draws many at once; the rendered picture, the reduction
+// factor and the texture window are left alone.
 namespace modbrowser {
 
 namespace {
 
-Picture slotPicture(int row, int slot)
+Picture slotPicture(const ThumbnailSource &document, int row, int slot)
 {
-    const auto &pictures = Globali::mappa;
-    return size_t(row) < pictures.size() ? pictures[size_t(row)][size_t(slot)] : Picture();
+    return size_t(row) < document.pictures.size() ? document.pictures[size_t(row)][size_t(slot)] : Picture();
+}
+
+ThumbnailSource documentInMemory()
+{
+    return {Globali::dati, Globali::qdati, Globali::mappa};
 }
 
 } // namespace
+
+void mattoncino(QImage &target, const ThumbnailSource &document, int row, int slot, const Picture &picture,
+                qint64 x, qint64 y, qint64 width, qint64 height)
+{
+    paintTile(target, document.rows.at(size_t(row)), slot, picture, x, y, width, height);
+}
 
 void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height)
 {
     if (!disegnino)
         throw NilObjectException("no thumbnail to paint into");
-    paintTile(*disegnino, row, slot, picture, x, y, width, height);
+    mattoncino(*disegnino, documentInMemory(), row, slot, picture, x, y, width, height);
+}
+
+Picture thumbnail(const ThumbnailSource &document)
+{
+    // A document without a row, with a full size that is not positive, or
+    // too flat or narrow to give a pixel, gets no thumbnail.
+    const double scale = layout::thumbnailScale(layout::fullSize(document.rows, document.qdati));
+    if (scale <= 0)
+        return {};
+    const layout::Geometry size = layout::measure(document.rows, document.qdati, scale);
+    if (!size.paintable())
+        return {};
+    Picture picture = platform::newPicture(size.W, size.H);
+    if (!picture)
+        return {};
+    layout::forEachRect(document.rows, document.qdati, scale, false, [&](const layout::PaintedRect &r) {
+        mattoncino(*picture, document, r.row, r.slot, slotPicture(document, r.row, r.slot), r.x, r.y, r.w, r.h);
+        return true;
+    });
+    return picture;
 }
 
 void nonvisualizza()
 {
-    // An entry without a row, with a full size that is not positive, or too
-    // flat or narrow to give a pixel, gets no thumbnail.
     disegnino.reset();
-    const double scale = layout::thumbnailScale(layout::fullSize(Globali::dati, Globali::qdati));
-    if (scale <= 0)
-        return;
-    const layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, scale);
-    if (!tiles.paintable())
-        return;
-    disegnino = platform::newPicture(tiles.W, tiles.H);
-    if (!disegnino)
-        return;
-    for (const layout::PaintedRect &r : tiles.rects)
-        mattoncino(r.row, r.slot, slotPicture(r.row, r.slot), r.x, r.y, r.w, r.h);
+    disegnino = thumbnail(documentInMemory());
 }
 
 } // namespace modbrowser

@@ -4,6 +4,20 @@
 
 namespace platform {
 
+namespace {
+
+// No more than the device still holds: a document is a few hundred bytes,
+// and a 64 KB buffer for each read costs fresh pages every time, which
+// readers on several threads then queue for.
+QByteArray readChunk(QIODevice *device)
+{
+    constexpr qint64 kChunk = 64 * 1024;
+    const qint64 size = device->isSequential() ? kChunk : qBound<qint64>(1, device->bytesAvailable(), kChunk);
+    return device->read(size);
+}
+
+} // namespace
+
 LineReader::LineReader(QIODevice *device, qsizetype maxLineBytes)
     : m_device(device), m_max(maxLineBytes)
 {
@@ -17,7 +31,7 @@ bool LineReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    const QByteArray chunk = m_device->read(64 * 1024);
+    const QByteArray chunk = readChunk(m_device);
     if (chunk.isEmpty()) {
         m_eof = true;
         return false;
@@ -55,7 +69,7 @@ void LineReader::decideLineEnds()
     const qint64 start = m_device->pos();
     char previous = 0;
     for (;;) {
-        const QByteArray chunk = m_device->read(64 * 1024);
+        const QByteArray chunk = readChunk(m_device);
         if (chunk.isEmpty())
             break;
         if ((previous == '\r' && chunk.at(0) != '\n') || loneCr(chunk, 0, false)) {

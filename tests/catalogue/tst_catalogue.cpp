@@ -1,9 +1,11 @@
 #include "cataloguefixture.h"
 
 #include "editor/controls.h"
+#include "platform/picturecache.h"
 #include "readonlyfolder.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <climits>
 
 using namespace fixture;
@@ -55,6 +57,8 @@ private slots:
     void damagedEntry();
     void listingFollowsTheFolderItems();
     void largeFolder();
+    void parallelScanDrawsWhatTheDocumentShows();
+    void sharedPicturesAreDecodedOnce();
 
 private:
     std::unique_ptr<Session> m_session;
@@ -503,6 +507,90 @@ void TestCatalogue::largeFolder()
     QCOMPARE(modbrowser::qpoint, 9);
     QCOMPARE(browser().testo_folder->text(), statusLine(m_session->catalogue(), 12));
     QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+void TestCatalogue::parallelScanDrawsWhatTheDocumentShows()
+{
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 200, 30, 128));
+    const QString picturePath = m_session->services.path(QStringLiteral("tile.png"));
+    QVERIFY(picture.save(picturePath));
+    std::vector<Globali::RowRefs> refs(2);
+    refs[0] = {QStringLiteral("xxintmappaxx3"), QString(), picturePath, QStringLiteral("/nonexistent-zellaro/x.png"),
+               QStringLiteral("xxintmappaxx22")};
+    refs[1][3] = picturePath;
+    std::vector<Globali::Row> shaped = {row(2, 120, 162, 168, 168, 50), row(1, 60, 60, 60, 60, 30)};
+    shaped[0][22] = 1;
+    shaped[1][23] = 40;
+    const QByteArray entries[] = {
+        document({row(2, 120, 162, 168, 168, 50)}), document(shaped, refs),
+        document({row(0, 300, 150, 150, 150, 0), row(0, 300, 150, 150, 150, 0), row(0, 300, 150, 150, 150, 0)}),
+        "garbage\rmore", QByteArray(), document({row(0, 10, 14, 14, 14, 0)}), rowsOfHeight(3, 40)};
+    int n = 0;
+    for (const QByteArray &bytes : entries)
+        writeFile(m_session->entry(QStringLiteral("e%1.kq4").arg(n++)), bytes);
+    writeFile(m_session->entry(QStringLiteral("notes.txt")), "0\r");
+    const platform::FolderItem folder = *platform::FolderItem::fromPath(m_session->catalogue());
+
+    // Each entry through the one document, as the thumbnail renderer draws it.
+    std::vector<QImage> expected;
+    for (const platform::FolderItem &item : folder.items()) {
+        if (!modbrowser::isEntry(item))
+            continue;
+        Globali::apri_presentazione(item);
+        modbrowser::nonvisualizza();
+        expected.push_back(modbrowser::disegnino ? *modbrowser::disegnino : QImage());
+    }
+    QCOMPARE(int(expected.size()), n);
+
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    for (QThreadPool *threads : {&pool, static_cast<QThreadPool *>(nullptr)}) {
+        Globali::apri_presentazione(platform::FolderItem::fromPath(m_session->entry("e1.kq4")));
+        platform::PictureCache cache;
+        const modbrowser::Scan scan = modbrowser::scanFolder(folder, threads, cache);
+        QCOMPARE(scan.positions, std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(scan.names.back(), QStringLiteral("e6.kq4"));
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const QImage drawn = scan.thumbnails[k] ? *scan.thumbnails[k] : QImage();
+            QVERIFY2(drawn == expected[k], qPrintable(scan.names[k]));
+        }
+        QVERIFY(!scan.thumbnails[3] && !scan.thumbnails[4]);
+        // The document is the last entry, its rows in the row list.
+        QCOMPARE(Globali::qdati, 2);
+        QCOMPARE(Globali::dati.at(2)[1], 42);
+        QCOMPARE(start().ListBox1->count(), 3);
+    }
+}
+
+void TestCatalogue::sharedPicturesAreDecodedOnce()
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 40, 20));
+    QVERIFY(QDir(m_session->services.appFolder()).mkdir(QStringLiteral("pics")));
+    const QString path = m_session->services.path(QStringLiteral("pics/brick.png"));
+    QVERIFY(picture.save(path));
+    QVERIFY(QFile::link(path, m_session->services.path(QStringLiteral("link.png"))));
+    const QStringList spellings = {path, m_session->services.path(QStringLiteral("pics/./brick.png")),
+                                   m_session->services.path(QStringLiteral("pics/../pics/brick.png")),
+                                   m_session->services.path(QStringLiteral("link.png"))};
+    for (int k = 0; k < 40; ++k) {
+        std::vector<Globali::RowRefs> refs(1);
+        refs[0][2] = spellings[k % spellings.size()];
+        refs[0][4] = spellings[(k + 1) % spellings.size()];
+        writeFile(m_session->entry(QStringLiteral("p%1.kq4").arg(k, 2, 10, QLatin1Char('0'))),
+                  document({row(2, 120, 162, 168, 168, 50)}, refs));
+    }
+
+    platform::PictureCache cache;
+    const modbrowser::Scan scan = modbrowser::scanFolder(*platform::FolderItem::fromPath(m_session->catalogue()),
+                                                         QThreadPool::globalInstance(), cache);
+
+    QCOMPARE(int(scan.thumbnails.size()), 40);
+    QCOMPARE(cache.decodeCount(), 1);
+    for (const Picture &thumbnail : scan.thumbnails)
+        QVERIFY(thumbnail && thumbnail->pixel(20, 10) == qRgb(90, 40, 20));
+    QCOMPARE(Globali::mappa.at(0)[2]->pixel(0, 0), qRgb(90, 40, 20));
 }
 
 QTEST_MAIN(TestCatalogue)

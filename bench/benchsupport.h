@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/builtinpictures.h"
+#include "core/globali.h"
+#include "core/rowlist.h"
+#include "platform/services.h"
+
+#include <QImage>
+#include <functional>
+
+// What the benchmarks share: a desktop that answers only the screen size and
+// the application's folder, and the documents they measure.
+namespace bench {
+
+class BenchServices : public platform::Services {
+public:
+    explicit BenchServices(const QString &appFolder = {}) : m_appFolder(appFolder) {}
+    std::optional<QColor> chooseColor(const QString &, const QColor &) override { return {}; }
+    std::optional<platform::FolderItem> openFile(const QString &) override { return {}; }
+    std::optional<platform::FolderItem> saveFile(const QString &, const QString &) override { return {}; }
+    std::optional<platform::FolderItem> selectFolder() override { return {}; }
+    void messageBox(const QString &) override {}
+    void beep() override {}
+    bool openUrl(const QString &) override { return false; }
+    std::optional<platform::PictureTarget> exportFile(const QString &, const QString &) override { return {}; }
+    QSize screenSize() override { return {1920, 1080}; }
+    QString appFolder() override { return m_appFolder; }
+
+private:
+    QString m_appFolder;
+};
+
+// Makes the document in memory one of rows whose measures the given function
+// sets, every slot with a built-in texture, tiles of all three shapes; the
+// row list (its provider installed first) gets its lines.
+inline void loadDocument(int rows, const std::function<void(int, Globali::Row &)> &measures)
+{
+    for (int n = 1; n <= 22; ++n)
+        Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
+    Globali::resizeRows(rows);
+    Globali::qdati = rows - 1;
+    Globali::rowList().removeAll();
+    const int shapes[] = {0, 1, 20, 0, 50, 1, 100};
+    for (int r = 0; r < rows; ++r) {
+        Globali::Row fields = Globali::newRowFields();
+        measures(r, fields);
+        for (int k = 0; k < 3; ++k)
+            fields[size_t(21 + k)] = shapes[(r + k) % 7];
+        Globali::dati[size_t(r)] = fields;
+        for (int slot = 0; slot < Globali::kSlots; ++slot) {
+            const int n = (5 * r + slot) % 22 + 1;
+            Globali::mappa[size_t(r)][size_t(slot)] = Globali::texture[size_t(n)];
+            Globali::fmappa[size_t(r)][size_t(slot)] = Globali::kBuiltinPrefix + QString::number(n);
+        }
+        Globali::rowList().addLine(Globali::rowLine(fields[1]));
+    }
+    Globali::zoom = 1;
+    Globali::ruotato = false;
+    Globali::nometexture = QStringLiteral("Reference");
+}
+
+// The reference document: twelve rows of tiles a few hundred pixels wide.
+inline void loadReferenceDocument()
+{
+    loadDocument(12, [](int r, Globali::Row &fields) {
+        fields[0] = 6;
+        fields[1] = 100 + 10 * r;
+        fields[2] = r == 0 ? 1100 : 300 + 37 * r;
+        fields[3] = r == 0 ? 900 : 420 + 23 * r;
+        fields[4] = r == 0 ? 1000 : 520 + 11 * r;
+        fields[5] = (13 * r) % 90;
+    });
+}
+
+} // namespace bench
