@@ -109,11 +109,11 @@ Corners cornersOf(const Globali::Row &fields, int slot, qint64 w, qint64 h)
 }
 
 // Fills the shape row by row: a pixel belongs to it when its centre does.
-void fillShape(QImage &target, const Clip &clip, qint64 x, qint64 y, qint64 w, qint64 h,
+void fillShape(const Canvas &target, const Clip &clip, qint64 x, qint64 y, qint64 w, qint64 h,
                Corners corners, quint32 colour)
 {
-    uchar *bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
+    uchar *bits = target.bits;
+    const qsizetype stride = target.stride;
     const bool rounded = corners.rx > 0 && corners.ry > 0;
     for (qint64 j = clip.top; j < clip.bottom; ++j) {
         qint64 first = clip.left;
@@ -168,18 +168,20 @@ void gatherRow(quint32 *__restrict dst, const quint32 *__restrict src, const int
 // what is there: opaque pixels replace it, translucent ones blend. An opaque
 // picture's magnified rows repeat, and an unmagnified row is a plain copy,
 // so most rows are copied rather than sampled pixel by pixel.
-void drawPicture(QImage &target, const Clip &clip, qint64 y, qint64 w, qint64 h, const QImage &source,
+void drawPicture(const Canvas &target, const Clip &clip, qint64 y, qint64 w, qint64 h, const QImage &source,
                  const Magnification &mag, const int *columns)
 {
     const size_t count = size_t(clip.right - clip.left);
     const bool contiguous = mag.sw == w;
     const bool opaqueSource = source.format() == QImage::Format_RGB32;
-    uchar *bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
+    uchar *bits = target.bits;
+    const qsizetype stride = target.stride;
+    const uchar *sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
     int previousRow = -1;
     for (qint64 j = clip.top; j < clip.bottom; ++j) {
         const int sourceRow = int(sample(j - y, mag.sh, h));
-        const auto *src = reinterpret_cast<const quint32 *>(source.constScanLine(sourceRow));
+        const auto *src = reinterpret_cast<const quint32 *>(sourceBits + sourceRow * sourceStride);
         auto *dst = reinterpret_cast<quint32 *>(bits + j * stride) + clip.left;
         if (opaqueSource) {
             if (sourceRow == previousRow)
@@ -249,7 +251,17 @@ void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64
 void paintTile(QImage &target, const Globali::Row &fields, int slot, const Picture &picture, qint64 x, qint64 y,
                qint64 width, qint64 height, const std::optional<QRect> &within)
 {
-    PreparedTile(fields, slot, picture, width, height).paint(target, x, y, within);
+    PreparedTile tile(fields, slot, picture, width, height);
+    // A target is converted only when the tile touches it.
+    if (tile.touches(Canvas{nullptr, 0, target.width(), target.height()}, x, y, within))
+        tile.paint(Canvas::of(target), x, y, within);
+}
+
+Canvas Canvas::of(QImage &target)
+{
+    if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
+        target.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return {target.bits(), target.bytesPerLine(), target.width(), target.height()};
 }
 
 PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &picture, qint64 width,
@@ -273,13 +285,13 @@ PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &
     m_covers = !m_fills || !(corners.rx > 0 && corners.ry > 0);
 }
 
-bool PreparedTile::placeWithin(const QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within,
+bool PreparedTile::placeWithin(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within,
                                Place &place) const
 {
     if (m_width <= 0 || m_height <= 0)
         return false;
-    place = {std::max<qint64>(x, 0), std::max<qint64>(y, 0), std::min<qint64>(endOf(x, m_width), target.width()),
-             std::min<qint64>(endOf(y, m_height), target.height())};
+    place = {std::max<qint64>(x, 0), std::max<qint64>(y, 0), std::min(endOf(x, m_width), target.width),
+             std::min(endOf(y, m_height), target.height)};
     if (within) {
         place.left = std::max<qint64>(place.left, within->left());
         place.top = std::max<qint64>(place.top, within->top());
@@ -289,58 +301,68 @@ bool PreparedTile::placeWithin(const QImage &target, qint64 x, qint64 y, const s
     return place.left < place.right && place.top < place.bottom;
 }
 
-bool PreparedTile::fitsWhole(const QImage &target, qint64 x, qint64 y) const
+bool PreparedTile::touches(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within) const
 {
-    return m_width > 0 && m_height > 0 && x >= 0 && y >= 0 && endOf(x, m_width) <= target.width()
-           && endOf(y, m_height) <= target.height();
+    Place place;
+    return placeWithin(target, x, y, within, place);
 }
 
-void PreparedTile::paint(QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within)
+bool PreparedTile::fitsWhole(const Canvas &target, qint64 x, qint64 y) const
+{
+    return m_width > 0 && m_height > 0 && x >= 0 && y >= 0 && endOf(x, m_width) <= target.width
+           && endOf(y, m_height) <= target.height;
+}
+
+void PreparedTile::paint(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within)
 {
     Place place;
     if (!placeWithin(target, x, y, within, place))
         return;
-    if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
-        target.convertTo(QImage::Format_ARGB32_Premultiplied);
     const Clip clip{place.left, place.top, place.right, place.bottom};
     if (m_fills)
         fillShape(target, clip, x, y, m_width, m_height, Corners{m_cornerX, m_cornerY}, m_colour);
     if (m_source.isNull())
         return;
-    // Every column of a tile no wider than any picture is sampled once for
-    // all the places it is painted at.
     const qint64 first = clip.left - x;
     const size_t count = size_t(clip.right - clip.left);
-    if (m_width <= kMaxSampledWidth) {
-        if (m_columns.empty()) {
+    // A tile painted at several places samples its columns once for all of
+    // them; a tile painted once only the columns it shows.
+    if (m_painted && m_width <= kMaxSampledWidth) {
+        if (m_columns.size() != size_t(m_width)) {
             m_columns.resize(size_t(m_width));
             sampleRun(m_columns, 0, m_mag.sw, m_width);
         }
         drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data() + first);
     } else {
-        std::vector<int> columns(count);
-        sampleRun(columns, first, m_mag.sw, m_width);
-        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, columns.data());
+        m_columns.resize(count);
+        sampleRun(m_columns, first, m_mag.sw, m_width);
+        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data());
+        m_columns.clear();
     }
+    m_painted = true;
 }
 
-void PreparedTile::paintLike(QImage &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY)
+void PreparedTile::paintLike(const Canvas &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY)
 {
     Place place;
-    const bool direct =
-        target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!m_covers || !direct || !fitsWhole(target, fromX, fromY) || !placeWithin(target, x, y, std::nullopt, place)) {
+    if (!m_covers || !fitsWhole(target, fromX, fromY) || !placeWithin(target, x, y, std::nullopt, place)) {
         paint(target, x, y);
         return;
     }
-    uchar *bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    const size_t bytes = size_t(place.right - place.left) * sizeof(quint32);
-    for (qint64 j = place.top; j < place.bottom; ++j) {
-        const qint64 fromRow = fromY + (j - y);
-        const qint64 fromColumn = fromX + (place.left - x);
-        std::memmove(bits + j * stride + place.left * qint64(sizeof(quint32)),
-                    bits + fromRow * stride + fromColumn * qint64(sizeof(quint32)), bytes);
+    const qsizetype stride = target.stride;
+    const qint64 count = place.right - place.left;
+    auto *to = reinterpret_cast<quint32 *>(target.bits + place.top * stride) + place.left;
+    const auto *from = reinterpret_cast<const quint32 *>(target.bits + (fromY + place.top - y) * stride)
+                       + (fromX + place.left - x);
+    const qsizetype step = stride / qsizetype(sizeof(quint32));
+    for (qint64 j = place.top; j < place.bottom; ++j, to += step, from += step) {
+        // Tiles of a few pixels are common, and a call costs more than them.
+        if (count <= 8) {
+            for (qint64 k = 0; k < count; ++k)
+                to[k] = from[k];
+        } else {
+            std::memmove(to, from, size_t(count) * sizeof(quint32));
+        }
     }
 }
 
@@ -350,9 +372,7 @@ void fillRoundedRect(QImage &target, qint64 x, qint64 y, qint64 width, qint64 he
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || width > target.width() || height > target.height()
         || x > target.width() - width || y > target.height() - height)
         return;
-    if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
-        target.convertTo(QImage::Format_ARGB32_Premultiplied);
     const Clip clip{x, y, x + width, y + height};
-    fillShape(target, clip, x, y, width, height, cappedCorners(width, height, cornerWidth, cornerHeight),
+    fillShape(Canvas::of(target), clip, x, y, width, height, cappedCorners(width, height, cornerWidth, cornerHeight),
               opaque(qRed(colour), qGreen(colour), qBlue(colour)));
 }

@@ -43,6 +43,17 @@ qint64 cornerSize(qint64 width, qint64 height, qint64 shapeCode);
 void fillRoundedRect(QImage &target, qint64 x, qint64 y, qint64 width, qint64 height, qint64 cornerWidth,
                      qint64 cornerHeight, QRgb colour);
 
+// The pixels of a 32-bit target, as the painter writes them.
+struct Canvas {
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+
+    // A target that is not 32-bit is converted to premultiplied ARGB first.
+    static Canvas of(QImage &target);
+};
+
 // One tile of a row, slot, picture and size, made ready once to be painted
 // at many places, as a run repeats the same three tiles along its row. It
 // keeps a reference to the slot picture, nothing else of the model.
@@ -56,22 +67,26 @@ public:
     // See coversOpaquely() below.
     bool coversOpaquely() const { return m_covers; }
 
+    // Whether the tile placed at (x, y) has a pixel inside the target (and
+    // within).
+    bool touches(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within = std::nullopt) const;
+
     // Whether the tile placed at (x, y) lies wholly inside the target.
-    bool fitsWhole(const QImage &target, qint64 x, qint64 y) const;
+    bool fitsWhole(const Canvas &target, qint64 x, qint64 y) const;
 
     // paintTile() at (x, y).
-    void paint(QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within = std::nullopt);
+    void paint(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within = std::nullopt);
 
     // The same pixels as paint(), copied from (fromX, fromY), where this tile
     // was painted wholly inside the same target with nothing painted over it
     // since. A tile whose pixels depend on what lies beneath is painted.
-    void paintLike(QImage &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY);
+    void paintLike(const Canvas &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY);
 
 private:
     struct Place {
         qint64 left = 0, top = 0, right = 0, bottom = 0;
     };
-    bool placeWithin(const QImage &target, qint64 x, qint64 y, const std::optional<QRect> &within,
+    bool placeWithin(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within,
                      Place &place) const;
 
     static constexpr qint64 kMaxSampledWidth = 32767;
@@ -85,6 +100,7 @@ private:
     bool m_covers = false;
     double m_cornerX = 0;
     double m_cornerY = 0;
+    bool m_painted = false;
     std::vector<int> m_columns; // source column of each tile column, once sampled
 };
 

@@ -43,7 +43,7 @@ public:
         return *slot.tile;
     }
 
-    void paint(QImage &target, const layout::PaintedRect &r)
+    void paint(const Canvas &target, const layout::PaintedRect &r)
     {
         PreparedTile &prepared = tile(r);
         Slot &slot = m_slots[size_t(r.slot)];
@@ -111,13 +111,14 @@ void paintLayout(double factor, bool rotated, const layout::Geometry &size)
         // Past the limit the parts are not sorted out anyway.
         return covers.size() <= layout::kMaxCovers;
     });
-    const Picture backdrop = slotPicture(0, 0);
+    const Canvas canvas = Canvas::of(*disegno);
+    PreparedTile background(dati[0], 0, slotPicture(0, 0), size.W, size.H);
     for (const QRect &part : layout::uncoveredParts(size.W, size.H, covers))
-        mattone(0, 0, backdrop, 0, 0, size.W, size.H, part);
+        background.paint(canvas, 0, 0, part);
     RowTiles painted(rotated);
-    layout::forEachRect(dati, qdati, factor, rotated, [&painted](const layout::PaintedRect &r) {
+    layout::forEachRect(dati, qdati, factor, rotated, [&painted, &canvas](const layout::PaintedRect &r) {
         if (r.slot != 0)
-            painted.paint(*disegno, r);
+            painted.paint(canvas, r);
         return true;
     });
 }
