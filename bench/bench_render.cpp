@@ -105,8 +105,10 @@ void BM_Fill(benchmark::State &state)
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time per iteration, in milliseconds, for the
-// ratio (a single run's time when repetitions are turned off).
+// Keeps each benchmark's median processor time per iteration, in
+// milliseconds, for the ratio (a single run's time when repetitions are
+// turned off). On a shared machine the wall time also counts the waits for a
+// core, which neither the render nor the fill asks for.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
@@ -115,7 +117,7 @@ public:
         for (const Run &run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;

@@ -164,12 +164,45 @@ void gatherRow(quint32 *__restrict dst, const quint32 *__restrict src, const int
         dst[k] = src[columns[k]];
 }
 
+// gatherRow() where column u of the tile samples source column u >> shift:
+// each source pixel is repeated over a run of 2^shift tile pixels, written
+// without loading a column table.
+__attribute__((target_clones("avx2", "default")))
+void expandRow(quint32 *__restrict dst, const quint32 *__restrict src, qint64 first, size_t count, int shift)
+{
+    const qint64 run = qint64(1) << shift;
+    size_t k = 0;
+    qint64 u = first;
+    for (; k < count && (u & (run - 1)) != 0; ++k, ++u)
+        dst[k] = src[u >> shift];
+    const quint32 *from = src + (u >> shift);
+    const size_t runs = (count - k) >> shift;
+    quint32 *to = dst + k;
+    if (shift == 1) {
+        for (size_t i = 0; i < runs; ++i)
+            to[2 * i] = to[2 * i + 1] = from[i];
+    } else if (shift == 2) {
+        for (size_t i = 0; i < runs; ++i)
+            for (int r = 0; r < 4; ++r)
+                to[4 * i + size_t(r)] = from[i];
+    } else {
+        for (size_t i = 0; i < runs; ++i)
+            std::fill_n(to + (i << shift), run, from[i]);
+    }
+    k += runs << shift;
+    u += qint64(runs) << shift;
+    for (; k < count; ++k, ++u)
+        dst[k] = src[u >> shift];
+}
+
 // Nearest-neighbour stretch of (0, 0, sw, sh) over the whole tile, laid over
 // what is there: opaque pixels replace it, translucent ones blend. An opaque
 // picture's magnified rows repeat, and an unmagnified row is a plain copy,
 // so most rows are copied rather than sampled pixel by pixel.
+// Given a shift, columns are not read: tile column u samples source column
+// u >> shift, and the clip starts at tile column first.
 void drawPicture(const Canvas &target, const Clip &clip, qint64 y, qint64 w, qint64 h, const QImage &source,
-                 const Magnification &mag, const int *columns)
+                 const Magnification &mag, const int *columns, int shift = 0, qint64 first = 0)
 {
     const size_t count = size_t(clip.right - clip.left);
     const bool contiguous = mag.sw == w;
@@ -189,6 +222,8 @@ void drawPicture(const Canvas &target, const Clip &clip, qint64 y, qint64 w, qin
                             count * sizeof(quint32));
             else if (contiguous)
                 std::memcpy(dst, src + columns[0], count * sizeof(quint32));
+            else if (shift > 0)
+                expandRow(dst, src, first, count, shift);
             else
                 gatherRow(dst, src, columns, count);
             previousRow = sourceRow;
@@ -264,6 +299,25 @@ Canvas Canvas::of(QImage &target)
     return {target.bits(), target.bytesPerLine(), target.width(), target.height()};
 }
 
+namespace {
+
+// The shift s for which every column samples u >> s, when the magnification
+// 2^s lays whole runs; 0 otherwise.
+int runShift(const std::vector<int> &columns, qint64 f)
+{
+    int shift = 0;
+    while (shift < 30 && (qint64(1) << shift) < f)
+        ++shift;
+    if (shift == 0 || (qint64(1) << shift) != f)
+        return 0;
+    for (size_t u = 0; u < columns.size(); ++u)
+        if (columns[u] != int(u >> shift))
+            return 0;
+    return shift;
+}
+
+} // namespace
+
 PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &picture, qint64 width,
                            qint64 height)
     : m_width(width), m_height(height),
@@ -331,8 +385,9 @@ void PreparedTile::paint(const Canvas &target, qint64 x, qint64 y, const std::op
         if (m_columns.size() != size_t(m_width)) {
             m_columns.resize(size_t(m_width));
             sampleRun(m_columns, 0, m_mag.sw, m_width);
+            m_runShift = runShift(m_columns, m_mag.f);
         }
-        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data() + first);
+        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data() + first, m_runShift, first);
     } else {
         m_columns.resize(count);
         sampleRun(m_columns, first, m_mag.sw, m_width);

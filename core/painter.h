@@ -101,6 +101,7 @@ private:
     double m_cornerX = 0;
     double m_cornerY = 0;
     bool m_painted = false;
+    int m_runShift = 0; // see runShift()
     std::vector<int> m_columns; // source column of each tile column, once sampled
 };
 

@@ -53,6 +53,8 @@ private slots:
     void partsPaintAsTheWhole();
     void coversOpaquely_data();
     void coversOpaquely();
+    void preparedTileRepeatsPaintTile_data();
+    void preparedTileRepeatsPaintTile();
     void usesPaintTheirOwnTargets();
 };
 
@@ -417,6 +419,44 @@ void TestPainter::coversOpaquely()
         for (int x = 1; x <= tile.width(); ++x)
             same = same && first.pixel(x, y) == second.pixel(x, y);
     QCOMPARE(same, covers || tile.isEmpty());
+}
+
+void TestPainter::preparedTileRepeatsPaintTile_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("translucent");
+
+    // A 16-pixel picture: runs of 2, 4 and 8 columns, and a stretch of 8
+    // over 33 that lays no whole runs.
+    QTest::newRow("runs of 2") << 20 << false;
+    QTest::newRow("runs of 4") << 32 << false;
+    QTest::newRow("runs of 8") << 64 << false;
+    QTest::newRow("uneven runs") << 33 << false;
+    QTest::newRow("translucent") << 32 << true;
+}
+
+void TestPainter::preparedTileRepeatsPaintTile()
+{
+    QFETCH(int, width);
+    QFETCH(bool, translucent);
+    auto picture = std::make_shared<QImage>(fixture::coordinatePicture(16, 16));
+    if (translucent)
+        *picture = picture->convertToFormat(QImage::Format_ARGB32);
+    if (translucent)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture->setPixel(x, y, qRgba(x * 16, y * 16, 99, (x * 37 + y * 11) % 256));
+    // Places whole and cut off on every side, a run cut at its start.
+    const QList<QPoint> places = {{3, 4}, {-5, 2}, {150, 7}, {9, -3}, {40, 50}, {-7, -9}};
+    QImage prepared = blankTarget(160, 60);
+    QImage reference = blankTarget(160, 60);
+    PreparedTile tile(Globali::dati[0], 2, picture, width, 12);
+    const Canvas canvas = Canvas::of(prepared);
+    for (const QPoint &place : places) {
+        tile.paint(canvas, place.x(), place.y());
+        paintTile(reference, 0, 2, picture, place.x(), place.y(), width, 12);
+    }
+    QCOMPARE(prepared, reference);
 }
 
 void TestPainter::usesPaintTheirOwnTargets()
