@@ -201,8 +201,8 @@ void expandRow(quint32 *__restrict dst, const quint32 *__restrict src, qint64 fi
 // so most rows are copied rather than sampled pixel by pixel.
 // Given a shift, columns are not read: tile column u samples source column
 // u >> shift, and the clip starts at tile column first.
-void drawPicture(const Canvas &target, const Clip &clip, qint64 y, qint64 w, qint64 h, const QImage &source,
-                 const Magnification &mag, const int *columns, int shift = 0, qint64 first = 0)
+void drawPicture(const Canvas &target, const Clip &clip, qint64 w, const QImage &source, const Magnification &mag,
+                 const int *rows, const int *columns, int shift = 0, qint64 first = 0)
 {
     const size_t count = size_t(clip.right - clip.left);
     const bool contiguous = mag.sw == w;
@@ -213,7 +213,7 @@ void drawPicture(const Canvas &target, const Clip &clip, qint64 y, qint64 w, qin
     const qsizetype sourceStride = source.bytesPerLine();
     int previousRow = -1;
     for (qint64 j = clip.top; j < clip.bottom; ++j) {
-        const int sourceRow = int(sample(j - y, mag.sh, h));
+        const int sourceRow = rows[j - clip.top];
         const auto *src = reinterpret_cast<const quint32 *>(sourceBits + sourceRow * sourceStride);
         auto *dst = reinterpret_cast<quint32 *>(bits + j * stride) + clip.left;
         if (opaqueSource) {
@@ -377,48 +377,48 @@ void PreparedTile::paint(const Canvas &target, qint64 x, qint64 y, const std::op
         fillShape(target, clip, x, y, m_width, m_height, Corners{m_cornerX, m_cornerY}, m_colour);
     if (m_source.isNull())
         return;
+    // A tile no larger than the target samples all its columns (and rows)
+    // once for every place it is painted at; a larger one only those it shows.
     const qint64 first = clip.left - x;
-    const size_t count = size_t(clip.right - clip.left);
-    // A tile painted at several places samples its columns once for all of
-    // them; a tile painted once only the columns it shows.
-    if (m_painted && m_width <= kMaxSampledWidth) {
+    const int *columns = nullptr;
+    int shift = 0;
+    if (m_width <= target.width && m_width <= kMaxSampledWidth) {
         if (m_columns.size() != size_t(m_width)) {
             m_columns.resize(size_t(m_width));
             sampleRun(m_columns, 0, m_mag.sw, m_width);
             m_runShift = runShift(m_columns, m_mag.f);
         }
-        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data() + first, m_runShift, first);
+        columns = m_columns.data() + first;
+        shift = m_runShift;
     } else {
-        m_columns.resize(count);
-        sampleRun(m_columns, first, m_mag.sw, m_width);
-        drawPicture(target, clip, y, m_width, m_height, m_source, m_mag, m_columns.data());
-        m_columns.clear();
+        m_someColumns.resize(size_t(clip.right - clip.left));
+        sampleRun(m_someColumns, first, m_mag.sw, m_width);
+        columns = m_someColumns.data();
     }
-    m_painted = true;
+    const int *rows = nullptr;
+    if (m_height <= target.height && m_height <= kMaxSampledWidth) {
+        if (m_rows.size() != size_t(m_height)) {
+            m_rows.resize(size_t(m_height));
+            sampleRun(m_rows, 0, m_mag.sh, m_height);
+        }
+        rows = m_rows.data() + (clip.top - y);
+    } else {
+        m_someRows.resize(size_t(clip.bottom - clip.top));
+        sampleRun(m_someRows, clip.top - y, m_mag.sh, m_height);
+        rows = m_someRows.data();
+    }
+    drawPicture(target, clip, m_width, m_source, m_mag, rows, columns, shift, first);
 }
 
-void PreparedTile::paintLike(const Canvas &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY)
+void PreparedTile::copyRows(const Canvas &target, qint64 left, qint64 top, qint64 right, qint64 bottom,
+                            qint64 fromLeft, qint64 fromTop)
 {
-    Place place;
-    if (!m_covers || !fitsWhole(target, fromX, fromY) || !placeWithin(target, x, y, std::nullopt, place)) {
-        paint(target, x, y);
-        return;
-    }
-    const qsizetype stride = target.stride;
-    const qint64 count = place.right - place.left;
-    auto *to = reinterpret_cast<quint32 *>(target.bits + place.top * stride) + place.left;
-    const auto *from = reinterpret_cast<const quint32 *>(target.bits + (fromY + place.top - y) * stride)
-                       + (fromX + place.left - x);
-    const qsizetype step = stride / qsizetype(sizeof(quint32));
-    for (qint64 j = place.top; j < place.bottom; ++j, to += step, from += step) {
-        // Tiles of a few pixels are common, and a call costs more than them.
-        if (count <= 8) {
-            for (qint64 k = 0; k < count; ++k)
-                to[k] = from[k];
-        } else {
-            std::memmove(to, from, size_t(count) * sizeof(quint32));
-        }
-    }
+    const qsizetype step = target.stride / qsizetype(sizeof(quint32));
+    const size_t bytes = size_t(right - left) * sizeof(quint32);
+    auto *to = reinterpret_cast<quint32 *>(target.bits) + top * step + left;
+    const auto *from = reinterpret_cast<const quint32 *>(target.bits) + fromTop * step + fromLeft;
+    for (qint64 j = top; j < bottom; ++j, to += step, from += step)
+        std::memmove(to, from, bytes);
 }
 
 void fillRoundedRect(QImage &target, qint64 x, qint64 y, qint64 width, qint64 height, qint64 cornerWidth,

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QtGlobal>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -78,9 +79,31 @@ public:
     void paint(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within = std::nullopt);
 
     // The same pixels as paint(), copied from (fromX, fromY), where this tile
-    // was painted wholly inside the same target with nothing painted over it
-    // since. A tile whose pixels depend on what lies beneath is painted.
-    void paintLike(const Canvas &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY);
+    // was painted wholly inside the same target (fitsWhole) with nothing
+    // painted over it since. A tile whose pixels depend on what lies beneath
+    // is painted. Inline: a run may repeat a tile of one pixel a million
+    // times.
+    void paintLike(const Canvas &target, qint64 x, qint64 y, qint64 fromX, qint64 fromY)
+    {
+        if (!m_covers) {
+            paint(target, x, y);
+            return;
+        }
+        // The tile fits the target whole, so no sum here can overflow.
+        const qint64 left = std::max<qint64>(x, 0);
+        const qint64 top = std::max<qint64>(y, 0);
+        const qint64 right = std::min(x + m_width, target.width);
+        const qint64 bottom = std::min(y + m_height, target.height);
+        if (left >= right || top >= bottom)
+            return;
+        if (right - left == 1 && bottom - top == 1) {
+            auto *pixels = reinterpret_cast<quint32 *>(target.bits);
+            const qsizetype step = target.stride / qsizetype(sizeof(quint32));
+            pixels[top * step + left] = pixels[(fromY + top - y) * step + fromX + left - x];
+            return;
+        }
+        copyRows(target, left, top, right, bottom, fromX + left - x, fromY + top - y);
+    }
 
 private:
     struct Place {
@@ -88,8 +111,10 @@ private:
     };
     bool placeWithin(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within,
                      Place &place) const;
+    static void copyRows(const Canvas &target, qint64 left, qint64 top, qint64 right, qint64 bottom,
+                         qint64 fromLeft, qint64 fromTop);
 
-    static constexpr qint64 kMaxSampledWidth = 32767;
+    static constexpr qint64 kMaxSampledWidth = 32767; // or height
 
     qint64 m_width;
     qint64 m_height;
@@ -100,9 +125,11 @@ private:
     bool m_covers = false;
     double m_cornerX = 0;
     double m_cornerY = 0;
-    bool m_painted = false;
     int m_runShift = 0; // see runShift()
     std::vector<int> m_columns; // source column of each tile column, once sampled
+    std::vector<int> m_rows;    // source row of each tile row, once sampled
+    std::vector<int> m_someColumns; // of the part shown, for a tile larger than its target
+    std::vector<int> m_someRows;
 };
 
 // Paints one tile of the row whose fields are given. A target that is not
