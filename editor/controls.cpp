@@ -293,7 +293,14 @@ void EditField::setMaxLength(int limit)
 void EditField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    emit lostFocus();
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason:
+        return;
+    default:
+        emit lostFocus();
+    }
 }
 
 // --- Slider

@@ -147,6 +147,9 @@ private:
 // character limit holds back what the user types, never what the program
 // shows: a measure read from a document may be longer than the limit, and
 // cutting it on display would store the cut value when the field is left.
+// Only a focus that leaves the field within its window counts: a menu that
+// pops up or another window that becomes active gives it back unchanged, so
+// lostFocus is not raised for them.
 class EditField : public QLineEdit {
     Q_OBJECT
 public:

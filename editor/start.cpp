@@ -13,6 +13,7 @@
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QCoreApplication>
 
 Start::Start()
@@ -67,6 +68,14 @@ void Start::closeEvent(QCloseEvent *event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+// Hiding the window (the catalogue entered from a menu) leaves its fields.
+void Start::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        validatePendingField();
+    QMainWindow::hideEvent(event);
 }
 
 void Start::but_add_Action()

@@ -3,6 +3,7 @@
 #include "platform/singleinstance.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class ListBox;
 namespace controls {
@@ -75,6 +76,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // In startdesign.cpp: the 49 controls in their design order, each bound
@@ -88,11 +90,20 @@ private:
     static bool hasCurrentRow();
     // A typed value within the slider's range goes through the slider.
     void handToSlider(int line, int value, bool rowDiffers);
+    // Validates the field that holds the window's focus, when its text was
+    // edited and not yet validated.
+    void validatePendingField();
+
+    // One user step redraws once: see startmeasures.cpp.
+    void inOneStep(const std::function<void()> &work);
+    void redraw();
 
     bool m_quitting = false;
     // True while a typed value goes through the sliders: the field's own
     // snapshot already holds the document from before the whole edit.
     bool m_handingOver = false;
+    int m_stepDepth = 0;
+    bool m_redrawDue = false;
 };
 
 // The single instance, created on first use.

@@ -18,6 +18,8 @@ void Start::esegui_cat()
     // Once inside, the snapshot must never be replaced by a catalogue entry.
     if (!Globali::controllo)
         return;
+    // A value still being typed belongs to the texture about to be saved.
+    validatePendingField();
     ListBox &rows = controls::need(ListBox1, "start.ListBox1");
     // The snapshot is written before anything changes: the rescan is about to
     // replace the document, and without the snapshot the user's texture would

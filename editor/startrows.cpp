@@ -49,7 +49,7 @@ void Start::ListBox1_Change()
     setRowHelp(rowSelected);
     if (rowSelected) {
         Globali::puntatore = selected;
-        Globali::aggiornacontrolli();
+        inOneStep(Globali::aggiornacontrolli);
     }
     requestMenuEnabling();
 }

@@ -8,6 +8,7 @@
 #include "editor/listbox.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "menuchoice.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
 
@@ -60,22 +61,7 @@ public:
 
     QString appFile(const QString &name) const { return services.path(name); }
 
-    // Runs the enabling as the framework does when the item's menu is about
-    // to be shown, then chooses the item; false when it is not enabled.
-    static bool choose(const char *name)
-    {
-        QAction *action = item(name);
-        if (!action)
-            return false;
-        for (QMenu *menu : MenuBar1::get().menus()) {
-            if (menu->actions().contains(action))
-                emit menu->aboutToShow();
-        }
-        if (!action->isEnabled())
-            return false;
-        action->trigger();
-        return true;
-    }
+    static bool choose(const char *name) { return chooseMenuItem(name); }
 
     static QAction *item(const char *name) { return MenuBar1::get().item(QString::fromLatin1(name)); }
 

@@ -155,4 +155,43 @@ inline void leave(QWidget *control)
     QCoreApplication::sendEvent(control, &event);
 }
 
+// The texture window as the renderer reaches it, counting the redraws: each
+// hands the window one new picture.
+class CountingView : public TextureView {
+public:
+    CountingView() { Globali::setTextureViewProvider([this]() -> TextureView & { return *this; }); }
+    ~CountingView() override
+    {
+        Globali::setTextureViewProvider([]() -> TextureView & { return fintexture(); });
+    }
+    CountingView(const CountingView &) = delete;
+    CountingView &operator=(const CountingView &) = delete;
+
+    void showView() override { fintexture().showView(); }
+    void hideView() override { fintexture().hideView(); }
+    void setViewTitle(const QString &title) override { fintexture().setViewTitle(title); }
+    void setViewWidth(int width) override { fintexture().setViewWidth(width); }
+    void setViewHeight(int height) override { fintexture().setViewHeight(height); }
+    void setViewBackdrop(const Picture &picture) override
+    {
+        ++redraws;
+        fintexture().setViewBackdrop(picture);
+    }
+
+    int redraws = 0;
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 } // namespace editing

@@ -45,6 +45,11 @@ private slots:
     void typedValueUndoesWhole_data();
     void typedValueUndoesWhole();
     void fieldDisabledWhileTyping();
+    void refillCarriesNoWidth_data();
+    void refillCarriesNoWidth();
+    void undoAfterWidthDragWithPointerOnIt();
+    void oneRedrawPerStep_data();
+    void oneRedrawPerStep();
 
 private:
     FakeServices m_services;
@@ -54,6 +59,7 @@ private:
 void TestMeasures::initTestCase()
 {
     setUpProgram(m_app);
+    m_app->_ApplicationAddMenuHandlers();
     start().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&start()));
 }
@@ -307,6 +313,111 @@ void TestMeasures::fieldDisabledWhileTyping()
     QCOMPARE(Globali::dati[1], fixtureRow(1));
     QCOMPARE(snapshotNow(m_services), before);
     QCOMPARE(Globali::lastlist, 2);
+}
+
+// The refill sets the sliders as a user's move does; with the pointer resting
+// on a slider, the width-1 slider's change must still not carry its value to
+// widths 2 and 3 (the refill sets width 1 before them).
+void TestMeasures::refillCarriesNoWidth_data()
+{
+    QTest::addColumn<int>("hovered");
+    for (int k = 0; k <= 5; ++k)
+        QTest::addRow("pointer on slider %d", k) << k;
+}
+
+void TestMeasures::refillCarriesNoWidth()
+{
+    QFETCH(int, hovered);
+    Start &w = start();
+    hover(w.Sliderh[hovered]);
+    QCOMPARE(w.tiro, hovered);
+    w.ListBox1->setFocus(Qt::MouseFocusReason);
+    // Up, then Down in the row list: rows 1 and 2 take their turns.
+    for (const auto &[key, row] : {std::pair{Qt::Key_Up, 1}, std::pair{Qt::Key_Down, 2}}) {
+        QTest::keyClick(w.ListBox1, key);
+        QCOMPARE(Globali::puntatore, row);
+        for (int k = 2; k <= 4; ++k) {
+            QCOMPARE(Globali::dati[size_t(row)][size_t(k)], fixtureRow(row)[size_t(k)]);
+            QCOMPARE(w.Sliderh[k]->value(), fixtureRow(row)[size_t(k)]);
+        }
+    }
+    QCOMPARE(Globali::dati[0], fixtureRow(0));
+    QVERIFY(!Globali::undoactive);
+    QVERIFY(!QFile::exists(appFile(m_services, Globali::kUndoFile)));
+}
+
+// Undo goes through the refill too: the row it gives back keeps its three
+// widths although the pointer still rests on the width-1 slider.
+void TestMeasures::undoAfterWidthDragWithPointerOnIt()
+{
+    Start &w = start();
+    hover(w.Sliderh[2]);
+    const QByteArray before = documentNow();
+    moveSlider(2, 70);
+    QCOMPARE(Globali::dati[2][3], 70);
+    QCOMPARE(snapshotNow(m_services), before);
+
+    w.Sliderh[2]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.Sliderh[2]->track(), Qt::Key_Z, Qt::ControlModifier);
+
+    QVERIFY(!Globali::undoactive);
+    QCOMPARE(w.tiro, 2);
+    QCOMPARE(Globali::puntatore, 2);
+    Globali::Row row2 = fixtureRow(2);
+    row2[0] = 3;
+    QCOMPARE(Globali::dati[2], row2);
+    for (int k = 2; k <= 4; ++k)
+        QCOMPARE(w.Sliderh[k]->value(), row2[size_t(k)]);
+    // The restore took no snapshot of its own: a second Undo has nothing.
+    QCOMPARE(snapshotNow(m_services), before);
+}
+
+// One user step, however many sliders it moves, redraws once, and the
+// texture window paints once.
+void TestMeasures::oneRedrawPerStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("hovered");
+
+    QTest::newRow("height drag") << "slider 1 400" << 1;
+    QTest::newRow("width-1 drag carries two more") << "slider 2 70" << 2;
+    QTest::newRow("border drag") << "slider 0 9" << 0;
+    QTest::newRow("width 1 typed within: three sliders") << "type 2 300" << -1;
+    QTest::newRow("width 1 typed within, pointer on it") << "type 2 300" << 2;
+    QTest::newRow("width 1 typed beyond") << "type 2 1500" << -1;
+    QTest::newRow("border typed within") << "type 0 9" << -1;
+    QTest::newRow("another row selected") << "select 0" << 2;
+}
+
+void TestMeasures::oneRedrawPerStep()
+{
+    QFETCH(QString, step);
+    QFETCH(int, hovered);
+    const QStringList words = step.split(QLatin1Char(' '));
+    const int k = words.at(1).toInt();
+    Start &w = start();
+    fintexture().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fintexture()));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (hovered >= 0)
+        hover(w.Sliderh[hovered]);
+    CountingView view;
+    PaintCounter paints(fintexture().centralWidget());
+    QTest::qWait(50);
+    paints.paints = 0;
+
+    if (words.at(0) == QLatin1String("slider"))
+        moveSlider(k, words.at(2).toInt());
+    else if (words.at(0) == QLatin1String("type"))
+        typeInto(k, words.at(2));
+    else
+        w.ListBox1->setSelectedIndex(k);
+
+    QCOMPARE(view.redraws, 1);
+    QTRY_COMPARE(paints.paints, 1);
+    QTest::qWait(100);
+    QCOMPARE(paints.paints, 1);
 }
 
 QTEST_MAIN(TestMeasures)
