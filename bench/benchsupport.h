@@ -6,7 +6,10 @@
 #include "platform/services.h"
 
 #include <QImage>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
+#include <string>
 
 // What the benchmarks share: a desktop that answers only the screen size and
 // the application's folder, and the documents they measure.
@@ -71,5 +74,21 @@ inline void loadReferenceDocument()
         fields[5] = (13 * r) % 90;
     });
 }
+
+// Keeps each benchmark's median time per iteration, in milliseconds, for the
+// ratio (a single run's time when repetitions are turned off).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
 
 } // namespace bench
