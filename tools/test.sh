@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Zellaro twice, plainly and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite headless in both.
+# UndefinedBehaviorSanitizer, and runs the whole test suite headless in both;
+# then runs the document fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -17,4 +18,6 @@ for variant in plain sanitize; do
     # Window tests need a real X server; the others run offscreen.
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $dir --output-on-failure -j "$jobs" || status=1
 done
+echo "== fuzz"
+bash tools/fuzz.sh 60 || status=1
 exit $status
