@@ -12,6 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "shell/app.h"
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
@@ -21,10 +22,7 @@ using namespace controls;
 
 namespace {
 
-QString bilingual(const char *english, const char *italian)
-{
-    return QString::fromUtf8(english) + QStringLiteral("/\r") + QString::fromUtf8(italian);
-}
+using Language::bilingual;
 
 PushButton *button(QWidget *client, const QRect &place, const char *caption, int pixelSize, bool enabled)
 {

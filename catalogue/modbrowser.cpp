@@ -1,7 +1,7 @@
 #include "catalogue/modbrowser.h"
 
 #include "core/documentfile.h"
-#include "core/undo.h"
+#include "core/snapshots.h"
 #include "platform/services.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ QString selectedName;
 
 platform::FolderItem tempSnapshot()
 {
-    return platform::FolderItem::inAppFolder(kTempSnapshot);
+    return platform::FolderItem::inAppFolder(QString::fromLatin1(Globali::kTempFile));
 }
 
 void initialise()
@@ -63,8 +63,11 @@ namespace {
 
 bool isSnapshotName(const QString &fileName)
 {
-    return fileName.compare(kTempSnapshot, Qt::CaseInsensitive) == 0 ||
-           fileName.compare(QLatin1String(Globali::kUndoFile), Qt::CaseInsensitive) == 0;
+    for (const char *snapshot : Globali::kSnapshotFiles) {
+        if (fileName.compare(QLatin1String(snapshot), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The same folder however it is spelled: through a link, or with "..".

@@ -39,8 +39,7 @@ extern QString selectedName;
 // The type name that makes a folder item a catalogue entry.
 inline const QString kTextureType = QStringLiteral("zellaro/texture");
 
-// The user's texture while the catalogue is shown.
-inline const QString kTempSnapshot = QStringLiteral("zellarotemp.kq4");
+// The user's texture while the catalogue is shown (Globali::kTempFile).
 platform::FolderItem tempSnapshot();
 // Reads the temporary snapshot into the document; false, with the document
 // untouched, when it cannot be read back.

@@ -46,6 +46,11 @@ QString rowLine(int32_t height)
     return QString::number(height) + QStringLiteral(" pixels/mm.");
 }
 
+Picture slotPicture(int row, int slot)
+{
+    return size_t(row) < mappa.size() ? mappa[size_t(row)][size_t(slot)] : Picture();
+}
+
 void resizeRows(int n)
 {
     const size_t rows = size_t(qMax(0, n));

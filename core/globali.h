@@ -51,6 +51,9 @@ Row newRowFields();
 // The text of a row's line in the row list.
 QString rowLine(int32_t height);
 
+// The picture of a row's slot; none for a row beyond the tables.
+Picture slotPicture(int row, int slot);
+
 // Sizes the three row tables to n rows, every field 0, no pictures, empty
 // references.
 void resizeRows(int n);

@@ -101,6 +101,11 @@ QString catalogueMessage(CatalogueMessage message, bool english)
     return {};
 }
 
+QString bilingual(const char *english, const char *italian)
+{
+    return QString::fromUtf8(english) + QStringLiteral("/\r") + QString::fromUtf8(italian);
+}
+
 QString helpLineAfterSwitch(const QString &current, bool english)
 {
     if (current.isEmpty() || current == startTexts(!english).startHelp)

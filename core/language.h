@@ -61,6 +61,10 @@ enum class CatalogueMessage {
 };
 QString catalogueMessage(CatalogueMessage message, bool english);
 
+// A design-time help tag, which holds both languages at once: the English
+// text, "/", a carriage return and the Italian text.
+QString bilingual(const char *english, const char *italian);
+
 // The help line after switching to a language: that language's start help
 // when the line is empty or shows the other language's start help, otherwise
 // that language's general help.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globali.h"
+#include "platform/picture.h"
 
 #include <QRect>
 #include <QSize>
@@ -16,9 +17,9 @@
 // and neither a sum, a product nor the reduction factor may wrap.
 namespace layout {
 
-// The largest side of a picture the platform will make; a layout beyond it
-// is refused before a single tile is laid out.
-constexpr qint64 kMaxPictureSide = 32767;
+// A layout beyond the largest picture is refused before a single tile is
+// laid out.
+using platform::kMaxPictureSide;
 
 struct PaintedRect {
     int row = 0;

@@ -15,11 +15,6 @@ namespace Globali {
 
 namespace {
 
-Picture slotPicture(int row, int slot)
-{
-    return size_t(row) < mappa.size() ? mappa[size_t(row)][size_t(slot)] : Picture();
-}
-
 // The tiles of the row being laid out, each prepared once for all its
 // places. While no two of the row's tiles overlap along the row, a tile
 // painted whole once is copied to its other places instead of painted again.

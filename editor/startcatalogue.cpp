@@ -8,7 +8,7 @@
 #include "editor/listbox.h"
 #include "platform/services.h"
 #include "platform/window.h"
-#include "shell/menubar.h"
+#include "shell/app.h"
 
 // Entering the catalogue. The rescan loads every entry into the one document,
 // so the user's texture is kept in the temporary snapshot until an exit or

@@ -5,6 +5,7 @@
 #include "editor/start.h"
 
 #include "core/builtinpictures.h"
+#include "core/language.h"
 #include "editor/controls.h"
 #include "editor/listbox.h"
 
@@ -12,10 +13,7 @@ using namespace controls;
 
 namespace {
 
-QString bilingual(const char *english, const char *italian)
-{
-    return QString::fromUtf8(english) + QStringLiteral("/\r") + QString::fromUtf8(italian);
-}
+using Language::bilingual;
 
 // Editing line k: border, height, three tile widths, offset.
 struct LineDesign {

@@ -10,7 +10,7 @@
 #include "editor/controls.h"
 #include "editor/listbox.h"
 #include "editor/refill.h"
-#include "shell/menubar.h"
+#include "shell/app.h"
 
 using controls::need;
 

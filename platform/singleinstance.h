@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/errors.h"
-
 #include <QPointer>
 
 namespace platform {
@@ -17,8 +15,6 @@ public:
     {
         if (!m_window) {
             m_window = new W();
-            if (!m_window)
-                throw NilObjectException("window could not be created");
             m_window->opening();
         }
         return *m_window;

@@ -8,7 +8,7 @@
 #include "core/globali.h"
 #include "core/renderer.h"
 #include "core/rowlist.h"
-#include "core/undo.h"
+#include "core/snapshots.h"
 #include "editor/fintexture.h"
 #include "editor/listbox.h"
 #include "editor/refill.h"
@@ -72,8 +72,6 @@ QColor hsv(double hue, double saturation, double value)
     return QColor(platform::toInteger(exact.redF() * 255.0), platform::toInteger(exact.greenF() * 255.0),
                   platform::toInteger(exact.blueF() * 255.0));
 }
-
-const char *const kSnapshotFiles[] = {"zellaroundo.kq4", "zellarotemp.kq4"};
 
 // Items without a handler of the program's: enabled, but for the time a modal
 // window is shown.
@@ -236,7 +234,7 @@ void App::Event_Close()
     // A file that cannot be written is skipped; the old one stays.
     Preferences::save(platform::FolderItem::inAppFolder(Preferences::kFileName),
                       Preferences::Values{Globali::lingua, modbrowser::cartpa});
-    for (const char *name : kSnapshotFiles) {
+    for (const char *name : Globali::kSnapshotFiles) {
         const platform::FolderItem snapshot = platform::FolderItem::inAppFolder(QString::fromLatin1(name));
         if (snapshot.exists())
             snapshot.remove();

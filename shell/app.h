@@ -72,3 +72,7 @@ private:
     bool m_closed = false;
     QStringList m_waiting;
 };
+
+// Asks the application to recompute which menu items are enabled (its
+// EnableMenuItems event). Windows call this after changes that affect it.
+void requestMenuEnabling();

@@ -52,7 +52,3 @@ private:
     QList<QMenu *> m_menus;
     QList<QAction *> m_items;
 };
-
-// Asks the application to recompute which menu items are enabled (its
-// EnableMenuItems event). Windows call this after changes that affect it.
-void requestMenuEnabling();

@@ -14,6 +14,7 @@
 #include "fakeservices.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,21 +42,6 @@ inline QByteArray rowsOfHeight(int n, int height)
     for (int i = 0; i < n; ++i)
         rows.push_back(row(2, height + i, 30, 40, 50, 10));
     return document(rows);
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
 }
 
 inline QStringList listing(const QString &folder)
@@ -122,7 +108,7 @@ public:
     void openDocument(const QByteArray &bytes)
     {
         const QString path = services.path(QStringLiteral("user.kq4"));
-        writeFile(path, bytes);
+        fixture::writeFile(path, bytes);
         Globali::apri_presentazione(platform::FolderItem::fromPath(path));
         Globali::nometexture = QStringLiteral("user");
         Globali::visualizza(true);
@@ -132,7 +118,7 @@ public:
     void addEntries(int n)
     {
         for (int k = 1; k <= n; ++k)
-            writeFile(entry(QStringLiteral("e%1.kq4").arg(k, 2, 10, QLatin1Char('0'))), rowsOfHeight(1, 100 + k));
+            fixture::writeFile(entry(QStringLiteral("e%1.kq4").arg(k, 2, 10, QLatin1Char('0'))), rowsOfHeight(1, 100 + k));
     }
 
     FakeServices services;

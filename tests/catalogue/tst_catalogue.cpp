@@ -78,13 +78,13 @@ void TestCatalogue::mixedFolder()
 {
     // Worked thumbnail sizes: one row fitted by width with a raised border,
     // three rows fitted by height, a small row enlarged.
-    writeFile(m_session->entry("1notes.txt"), "hello\r");
-    writeFile(m_session->entry("2alpha.kq4"), document({row(2, 120, 162, 168, 168, 50)}));
+    fixture::writeFile(m_session->entry("1notes.txt"), "hello\r");
+    fixture::writeFile(m_session->entry("2alpha.kq4"), document({row(2, 120, 162, 168, 168, 50)}));
     QVERIFY(QDir(m_session->catalogue()).mkpath("3sub/inner.kq4"));
     QVERIFY(QDir(m_session->catalogue()).mkdir("4folder.kq4"));
     std::vector<Globali::Row> tall(3, row(0, 300, 150, 150, 150, 0));
-    writeFile(m_session->entry("5beta.kq4"), document(tall));
-    writeFile(m_session->entry("6gamma.kq4"), document({row(0, 10, 14, 14, 14, 0)}));
+    fixture::writeFile(m_session->entry("5beta.kq4"), document(tall));
+    fixture::writeFile(m_session->entry("6gamma.kq4"), document({row(0, 10, 14, 14, 14, 0)}));
     m_session->openDocument(rowsOfHeight(1, 90));
     const Picture before = fintexture().backdrop();
 
@@ -228,9 +228,9 @@ void TestCatalogue::folderButton()
     QFETCH(bool, changes);
     m_session->addEntries(9);
     QDir(m_session->services.appFolder()).mkdir("other");
-    writeFile(m_session->services.path("other/x.kq4"), rowsOfHeight(1, 55));
-    writeFile(m_session->services.path("other/y.kq4"), rowsOfHeight(1, 56));
-    writeFile(m_session->services.path("plain.txt"), "text");
+    fixture::writeFile(m_session->services.path("other/x.kq4"), rowsOfHeight(1, 55));
+    fixture::writeFile(m_session->services.path("other/y.kq4"), rowsOfHeight(1, 56));
+    fixture::writeFile(m_session->services.path("plain.txt"), "text");
     start().esegui_cat();
     Browser &w = browser();
     click(w.but_bro[1]);
@@ -261,7 +261,7 @@ void TestCatalogue::folderButton()
 void TestCatalogue::deleteRemovesTheClickedEntry()
 {
     m_session->addEntries(3);
-    writeFile(m_session->entry("notes.txt"), "keep");
+    fixture::writeFile(m_session->entry("notes.txt"), "keep");
     start().esegui_cat();
     Browser &w = browser();
     click(w.iwell[2]);
@@ -318,8 +318,8 @@ void TestCatalogue::snapshotsInTheAppFolderAreNoEntries()
     const QString link = m_session->services.path(QStringLiteral("cat/app"));
     QVERIFY(QFile::link(m_session->services.appFolder(), link));
     m_session->services.folders.push_back(link);
-    writeFile(m_session->services.path(QStringLiteral("zellaroundo.kq4")), rowsOfHeight(1, 51));
-    writeFile(m_session->services.path(QStringLiteral("mine.kq4")), rowsOfHeight(1, 52));
+    fixture::writeFile(m_session->services.path(QStringLiteral("zellaroundo.kq4")), rowsOfHeight(1, 51));
+    fixture::writeFile(m_session->services.path(QStringLiteral("mine.kq4")), rowsOfHeight(1, 52));
     m_session->openDocument(rowsOfHeight(2, 90));
     start().esegui_cat();
     Browser &w = browser();
@@ -390,15 +390,15 @@ void TestCatalogue::statusLineKeepsTheCount()
 
 void TestCatalogue::folderChangedFromOutside()
 {
-    writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
-    writeFile(m_session->entry("c.kq4"), rowsOfHeight(1, 63));
+    fixture::writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
+    fixture::writeFile(m_session->entry("c.kq4"), rowsOfHeight(1, 63));
     start().esegui_cat();
     Browser &w = browser();
     click(w.iwell[2]);
     QCOMPARE(Globali::nometexture, QStringLiteral("c"));
 
     // Position 2 now holds another file: it is neither opened nor deleted.
-    writeFile(m_session->entry("b.txt"), "not a texture");
+    fixture::writeFile(m_session->entry("b.txt"), "not a texture");
     click(w.but_rem);
     QVERIFY(QFile::exists(m_session->entry("b.txt")));
     QVERIFY(QFile::exists(m_session->entry("c.kq4")));
@@ -412,8 +412,8 @@ void TestCatalogue::folderChangedFromOutside()
     QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
     QVERIFY(!w.but_rem->isEnabled());
 
-    writeFile(m_session->entry("b1.kq4"), rowsOfHeight(1, 62));
-    writeFile(m_session->entry("b2.kq4"), rowsOfHeight(1, 62));
+    fixture::writeFile(m_session->entry("b1.kq4"), rowsOfHeight(1, 62));
+    fixture::writeFile(m_session->entry("b2.kq4"), rowsOfHeight(1, 62));
     click(w.iwell[2]);
     QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
     QVERIFY(!w.but_rem->isEnabled());
@@ -445,9 +445,9 @@ void TestCatalogue::damagedEntry()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, rows);
-    writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
-    writeFile(m_session->entry("b.kq4"), content);
-    writeFile(m_session->entry("c.kq4"), rowsOfHeight(2, 63));
+    fixture::writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
+    fixture::writeFile(m_session->entry("b.kq4"), content);
+    fixture::writeFile(m_session->entry("c.kq4"), rowsOfHeight(2, 63));
 
     start().esegui_cat();
     Browser &w = browser();
@@ -472,7 +472,7 @@ void TestCatalogue::listingFollowsTheFolderItems()
     const QString folder = m_session->catalogue();
     for (const char *name : {"b.kq4", "B.kq4", "a b.kq4", ".hidden.kq4", "10.kq4", "9.kq4", "\xc3\xa8.kq4",
                              "z.txt", "_x.KQ4"})
-        writeFile(folder + "/" + QString::fromUtf8(name), "0\r");
+        fixture::writeFile(folder + "/" + QString::fromUtf8(name), "0\r");
     QVERIFY(QDir(folder).mkdir("m.kq4"));
     QVERIFY(QDir(folder).mkdir("sub"));
 
@@ -492,7 +492,7 @@ void TestCatalogue::largeFolder()
     // once, so this is quick; listing the folder again for every position
     // would take minutes.
     for (int i = 0; i < 6000; ++i)
-        writeFile(m_session->entry(QStringLiteral("n%1.txt").arg(i, 4, 10, QLatin1Char('0'))), QByteArray());
+        fixture::writeFile(m_session->entry(QStringLiteral("n%1.txt").arg(i, 4, 10, QLatin1Char('0'))), QByteArray());
     m_session->addEntries(12);
     m_session->openDocument(rowsOfHeight(1, 90));
 

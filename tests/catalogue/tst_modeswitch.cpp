@@ -50,8 +50,8 @@ private:
 void TestModeSwitch::init()
 {
     m_session = std::make_unique<Session>();
-    writeFile(m_session->entry("alpha.kq4"), rowsOfHeight(1, 60));
-    writeFile(m_session->entry("beta.kq4"), rowsOfHeight(2, 70));
+    fixture::writeFile(m_session->entry("alpha.kq4"), rowsOfHeight(1, 60));
+    fixture::writeFile(m_session->entry("beta.kq4"), rowsOfHeight(2, 70));
 }
 
 void TestModeSwitch::cleanup()
@@ -81,7 +81,7 @@ void TestModeSwitch::entering()
     Globali::lingua = lingua;
     // A snapshot left from an earlier visit.
     const QByteArray stale = rowsOfHeight(4, 300);
-    writeFile(m_session->snapshot(), stale);
+    fixture::writeFile(m_session->snapshot(), stale);
     if (withRows)
         m_session->openDocument(userTexture());
 
@@ -93,7 +93,7 @@ void TestModeSwitch::entering()
     QVERIFY(w.isVisible());
     QCOMPARE(modbrowser::qundo, withRows ? 3 : 0);
     QCOMPARE(w.but_sav->isEnabled(), withRows);
-    QCOMPARE(readFile(m_session->snapshot()), withRows ? userTexture() : stale);
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), withRows ? userTexture() : stale);
     QCOMPARE(w.sthelp->text(), help);
 
     // Catalogue mode in the menus.
@@ -120,7 +120,7 @@ void TestModeSwitch::enteringAgainInsideDoesNothing()
     QCOMPARE(Globali::nometexture, QStringLiteral("alpha"));
 
     start().esegui_cat();
-    QCOMPARE(readFile(m_session->snapshot()), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), userTexture());
     QCOMPARE(modbrowser::qundo, 3);
     QVERIFY(browser().but_app->isEnabled());
     QCOMPARE(modbrowser::qelimina, 1);
@@ -225,7 +225,7 @@ void TestModeSwitch::unreadableSnapshotIsToldOnLeaving()
 
 void TestModeSwitch::controlAfterEmptyEntryStartsNewDocument()
 {
-    writeFile(m_session->snapshot(), rowsOfHeight(4, 300));
+    fixture::writeFile(m_session->snapshot(), rowsOfHeight(4, 300));
     start().esegui_cat();
     click(browser().iwell[2]);
     QVERIFY(fintexture().isVisible());
@@ -256,12 +256,12 @@ void TestModeSwitch::editKeepsTheClickedEntry()
     QCOMPARE(start().ListBox1->count(), 2);
     QVERIFY(fintexture().isVisible());
     QVERIFY(fintexture().windowTitle().startsWith(QStringLiteral("beta")));
-    QCOMPARE(readFile(m_session->snapshot()), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), userTexture());
     QCOMPARE(modbrowser::qundo, 3);
 
     // The entry is now the user's texture: entering again keeps it instead.
     start().esegui_cat();
-    QCOMPARE(readFile(m_session->snapshot()), readFile(m_session->entry("beta.kq4")));
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), fixture::fileContents(m_session->entry("beta.kq4")));
     QCOMPARE(modbrowser::qundo, 2);
 }
 

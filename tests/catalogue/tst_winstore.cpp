@@ -60,8 +60,8 @@ private:
 void TestWinstore::init()
 {
     m_session = std::make_unique<Session>();
-    writeFile(m_session->entry("alpha.kq4"), rowsOfHeight(1, 60));
-    writeFile(m_session->entry("gamma.kq4"), rowsOfHeight(2, 70));
+    fixture::writeFile(m_session->entry("alpha.kq4"), rowsOfHeight(1, 60));
+    fixture::writeFile(m_session->entry("gamma.kq4"), rowsOfHeight(2, 70));
 }
 
 void TestWinstore::cleanup()
@@ -127,8 +127,8 @@ void TestWinstore::storesTheSnapshotUnderTheTypedName()
     settle();
 
     QVERIFY(!winstoreInstance().exists());
-    QCOMPARE(readFile(m_session->entry("brick.kq4")), userTexture());
-    QCOMPARE(readFile(m_session->snapshot()), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->entry("brick.kq4")), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), userTexture());
     QCOMPARE(m_session->services.beeps, 0);
     QVERIFY(m_session->services.messages.isEmpty());
     QCOMPARE(Globali::nometexture, QStringLiteral("alpha"));
@@ -214,7 +214,7 @@ void TestWinstore::refusedNames()
     if (existing.endsWith(QLatin1Char('/')))
         QVERIFY(QDir(m_session->catalogue()).mkdir(existing.chopped(1)));
     else if (!existing.isEmpty())
-        writeFile(m_session->entry(existing), "older");
+        fixture::writeFile(m_session->entry(existing), "older");
     Winstore &w = openDialog();
     const QStringList catalogue = listing(m_session->catalogue());
     const QStringList appFolder = listing(m_session->services.appFolder());
@@ -230,7 +230,7 @@ void TestWinstore::refusedNames()
     QCOMPARE(listing(m_session->services.appFolder()), appFolder);
     QVERIFY(!QFile::exists(m_session->services.path("escape.kq4")));
     if (!existing.isEmpty() && !existing.endsWith(QLatin1Char('/')))
-        QCOMPARE(readFile(m_session->entry(existing)), QByteArray("older"));
+        QCOMPARE(fixture::fileContents(m_session->entry(existing)), QByteArray("older"));
     // Still open, with the name to change.
     QVERIFY(winstoreInstance().exists());
     QCOMPARE(w.ef_h->text(), typed);
@@ -238,14 +238,14 @@ void TestWinstore::refusedNames()
 
 void TestWinstore::entryWithoutExtensionDoesNotBlock()
 {
-    writeFile(m_session->entry("brick"), "an older entry without extension");
+    fixture::writeFile(m_session->entry("brick"), "an older entry without extension");
     Winstore &w = openDialog();
     w.ef_h->setText(QStringLiteral("brick"));
     click(w.but_nome[1]);
 
     QCOMPARE(m_session->services.beeps, 0);
-    QCOMPARE(readFile(m_session->entry("brick.kq4")), userTexture());
-    QCOMPARE(readFile(m_session->entry("brick")), QByteArray("an older entry without extension"));
+    QCOMPARE(fixture::fileContents(m_session->entry("brick.kq4")), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->entry("brick")), QByteArray("an older entry without extension"));
 }
 
 void TestWinstore::longestName()
@@ -258,7 +258,7 @@ void TestWinstore::longestName()
 
     const QString name = QString(30, QLatin1Char('x')) + QStringLiteral(".kq4");
     QCOMPARE(name.size(), 34);
-    QCOMPARE(readFile(m_session->entry(name)), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->entry(name)), userTexture());
 }
 
 void TestWinstore::cancelLeavesTheCatalogueAsItWas()
@@ -330,7 +330,7 @@ void TestWinstore::snapshotNames()
         modbrowser::cartpa = m_session->catalogue() + QStringLiteral("/..");
     Winstore &w = openDialog();
     const QString folder = modbrowser::cartella.absolutePath();
-    const QByteArray snapshot = readFile(m_session->snapshot());
+    const QByteArray snapshot = fixture::fileContents(m_session->snapshot());
 
     w.ef_h->setText(typed);
     click(w.but_nome[1]);
@@ -338,12 +338,12 @@ void TestWinstore::snapshotNames()
 
     if (message.isEmpty()) {
         QVERIFY(m_session->services.messages.isEmpty());
-        QCOMPARE(readFile(folder + "/" + typed + ".kq4"), userTexture());
+        QCOMPARE(fixture::fileContents(folder + "/" + typed + ".kq4"), userTexture());
         return;
     }
     QCOMPARE(m_session->services.messages, QStringList{message});
     QCOMPARE(m_session->services.beeps, 1);
-    QCOMPARE(readFile(m_session->snapshot()), snapshot);
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), snapshot);
     QVERIFY(!QFile::exists(m_session->services.path("zellaroundo.kq4")));
 }
 
@@ -391,7 +391,7 @@ void TestWinstore::failedWriteIsReported()
 
     click(b.but_con);
     settle();
-    QCOMPARE(readFile(m_session->snapshot()), userTexture());
+    QCOMPARE(fixture::fileContents(m_session->snapshot()), userTexture());
     QCOMPARE(Globali::dati.at(0)[1], 120);
 }
 

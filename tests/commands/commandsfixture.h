@@ -11,6 +11,7 @@
 #include "menuchoice.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -81,15 +82,7 @@ public:
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
-    static QByteArray fileBytes(const QString &path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArrayLiteral("(missing)");
-        return file.readAll();
-    }
-
-    static QStringList rowLines()
+        static QStringList rowLines()
     {
         QStringList lines;
         for (int i = 0; i < Globali::rowList().count(); ++i)

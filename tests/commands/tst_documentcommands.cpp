@@ -92,7 +92,7 @@ void TestDocumentCommands::openThenSave()
     m.services.savePaths.push_back(m.appFile(saveFile));
     QVERIFY(CommandsFixture::choose("FileSave"));
     QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + openedName + ".kq4"});
-    QCOMPARE(CommandsFixture::fileBytes(m.appFile(saveFile)), original);
+    QCOMPARE(fixture::fileContents(m.appFile(saveFile)), original);
     QCOMPARE(Globali::nometexture, savedName);
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title(savedName, 144, 70));
     QVERIFY(Globali::undoactive);
@@ -138,7 +138,7 @@ void TestDocumentCommands::saveReplacesAnExistingFile()
 
     m.services.savePaths.push_back(target);
     QVERIFY(CommandsFixture::choose("FileSave"));
-    QCOMPARE(CommandsFixture::fileBytes(target), current);
+    QCOMPARE(fixture::fileContents(target), current);
     QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Wall", 144, 45));
 }
@@ -176,7 +176,7 @@ void TestDocumentCommands::failedSave()
     m.services.savePaths.push_back(target);
     QVERIFY(CommandsFixture::choose("FileSave"));
     QCOMPARE(m.services.messages, QStringList{message});
-    QCOMPARE(CommandsFixture::fileBytes(target), before);
+    QCOMPARE(fixture::fileContents(target), before);
     QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 45));
 }
@@ -201,7 +201,7 @@ void TestDocumentCommands::saveOnAFullDisk()
         return Globali::nometexture == QStringLiteral("Bricks") ? 0 : 4;
     });
     QCOMPARE(outcome, 0);
-    QCOMPARE(CommandsFixture::fileBytes(target), before);
+    QCOMPARE(fixture::fileContents(target), before);
 }
 
 void TestDocumentCommands::newDropsTheDocument()
@@ -315,7 +315,7 @@ void TestDocumentCommands::failedExport()
     QVERIFY(CommandsFixture::choose("FileImportfolder"));
     QCOMPARE(m.services.exportTitles, QStringList{title});
     QCOMPARE(m.services.messages, QStringList{message});
-    QCOMPARE(CommandsFixture::fileBytes(target), before);
+    QCOMPARE(fixture::fileContents(target), before);
 
     // Cancelled: nothing is said.
     m.services.messages.clear();
@@ -337,7 +337,7 @@ void TestDocumentCommands::exportOnAFullDisk()
         return CommandsFixture::choose("FileImportfolder") && m.services.messages == expected ? 1 : 0;
     });
     QCOMPARE(told, 1);
-    QCOMPARE(CommandsFixture::fileBytes(target), before);
+    QCOMPARE(fixture::fileContents(target), before);
 }
 
 void TestDocumentCommands::undoRestoresTheSnapshot_data()

@@ -146,7 +146,7 @@ void TestTextureCommands::browserThenControl()
     QVERIFY(!Globali::controllo);
     QVERIFY(browserInstance().exists() && browser().isVisible());
     QVERIFY(!start().isVisible());
-    QCOMPARE(CommandsFixture::fileBytes(snapshot), textureDocument(kThreeRows));
+    QCOMPARE(fixture::fileContents(snapshot), textureDocument(kThreeRows));
     QVERIFY(CommandsFixture::item("TextureBrowser")->isChecked());
     QVERIFY(!CommandsFixture::choose("FileOpen"));
 

@@ -19,6 +19,7 @@
 #include "fakeservices.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -115,17 +116,9 @@ inline QByteArray documentNow()
     return DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati);
 }
 
-inline QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("(missing)");
-    return file.readAll();
-}
-
 inline QByteArray snapshotNow(const FakeServices &services)
 {
-    return fileContents(appFile(services, Globali::kUndoFile));
+    return fixture::fileContents(appFile(services, Globali::kUndoFile));
 }
 
 inline QStringList lines()

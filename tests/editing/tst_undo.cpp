@@ -4,22 +4,11 @@
 #include "core/undo.h"
 #include "fakeservices.h"
 #include "fulldisk.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("(missing)");
-    return file.readAll();
-}
-
-} // namespace
 
 // The undo snapshot on its own, over a row list without a window.
 class TestUndo : public QObject {
@@ -107,7 +96,7 @@ void TestUndo::snapshotIsTheWholeDocument()
 
     QVERIFY(Globali::undoactive);
     QCOMPARE(Globali::lastlist, selected);
-    QCOMPARE(contents(undoFile()), DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati));
+    QCOMPARE(fixture::fileContents(undoFile()), DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati));
 }
 
 void TestUndo::noSnapshot_data()
@@ -139,7 +128,7 @@ void TestUndo::noSnapshot()
 
     QVERIFY(Globali::undoactive);
     QCOMPARE(Globali::lastlist, 7);
-    QCOMPARE(contents(undoFile()), QByteArrayLiteral("earlier snapshot"));
+    QCOMPARE(fixture::fileContents(undoFile()), QByteArrayLiteral("earlier snapshot"));
 }
 
 // Where the snapshot cannot be written, the file under its name is not the
@@ -160,7 +149,7 @@ void TestUndo::failedWriteLeavesNoUndo()
     QVERIFY(QDir(undoFile()).removeRecursively());
     Globali::undoreg();
     QVERIFY(Globali::undoactive);
-    QCOMPARE(contents(undoFile()), DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati));
+    QCOMPARE(fixture::fileContents(undoFile()), DocumentFile::write(Globali::dati, Globali::fmappa, Globali::qdati));
 }
 
 // A full disk must not leave an empty snapshot that Undo would restore as a

@@ -14,6 +14,7 @@
 #include "shell/info.h"
 #include "shell/languageswitch.h"
 #include "shell/menubar.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,21 +58,6 @@ private:
 QAction *item(const char *name)
 {
     return MenuBar1::get().item(QString::fromLatin1(name));
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // A document of the given rows, each 2 border, height h, tiles 30, 40, 50.
@@ -241,7 +227,7 @@ void TestApp::languageFromPreferences()
     QFETCH(int, lingua);
     QFETCH(QString, fileMenu);
     QFETCH(QString, title);
-    writeFile(appFile("zellaroprfs.txt"), firstLine + "\n\n\n" + QDir(appFile("Browser")).path().toUtf8() + "\n");
+    fixture::writeFile(appFile("zellaroprfs.txt"), firstLine + "\n\n\n" + QDir(appFile("Browser")).path().toUtf8() + "\n");
     m_app->Event_Open();
     QCOMPARE(Globali::lingua, lingua);
     QCOMPARE(item("FileMenu")->text(), fileMenu);
@@ -253,20 +239,20 @@ void TestApp::languageFromPreferences()
 
 void TestApp::closeWritesPreferencesAndDeletesSnapshots()
 {
-    writeFile(appFile("zellaroprfs.txt"), "old contents that must go\nx\ny\nz\nw\n");
-    writeFile(appFile("zellaroundo.kq4"), document({50}));
-    writeFile(appFile("zellarotemp.kq4"), document({50}));
+    fixture::writeFile(appFile("zellaroprfs.txt"), "old contents that must go\nx\ny\nz\nw\n");
+    fixture::writeFile(appFile("zellaroundo.kq4"), document({50}));
+    fixture::writeFile(appFile("zellarotemp.kq4"), document({50}));
     Globali::lingua = 2;
     modbrowser::cartpa = QStringLiteral("/srv/trame e più");
     m_app->Event_Close();
-    QCOMPARE(contents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
+    QCOMPARE(fixture::fileContents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
     QVERIFY(!QFile::exists(appFile("zellaroundo.kq4")));
     QVERIFY(!QFile::exists(appFile("zellarotemp.kq4")));
 
     // Without snapshot files there is nothing to delete, and no harm done.
     App second;
     second.Event_Close();
-    QCOMPARE(contents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
+    QCOMPARE(fixture::fileContents(appFile("zellaroprfs.txt")), QByteArray("2\n\n\n/srv/trame e pi\xc3\xb9\n"));
 }
 
 void TestApp::pathReadBackAfterQuit_data()
@@ -491,7 +477,7 @@ void TestApp::openDocument()
     Globali::controllo = controlMode;
     Globali::undoactive = true;
     const QString path = m_services.path(fileName);
-    writeFile(path, document({50, 20}));
+    fixture::writeFile(path, document({50, 20}));
     m_app->Event_OpenDocument(*platform::FolderItem::fromPath(path));
 
     QCOMPARE(Globali::nometexture, name);
@@ -516,8 +502,8 @@ void TestApp::documentArguments()
 
 void TestApp::documentsAfterOpen()
 {
-    writeFile(appFile("Bricks.kq4"), document({50}));
-    writeFile(appFile("Wall.kq4"), document({10, 20, 30}));
+    fixture::writeFile(appFile("Bricks.kq4"), document({50}));
+    fixture::writeFile(appFile("Wall.kq4"), document({10, 20, 30}));
     Globali::zoom = 3;
     m_app->raiseOpen({appFile("Wall.kq4"), appFile("missing.kq4"), appFile("Bricks.kq4"), m_services.folder.path()});
     // Nothing before the event loop runs.
@@ -533,7 +519,7 @@ void TestApp::documentsAfterOpen()
 void TestApp::documentsWaitForAModalWindow()
 {
     m_app->Event_Open();
-    writeFile(appFile("Bricks.kq4"), document({50}));
+    fixture::writeFile(appFile("Bricks.kq4"), document({50}));
     Info &box = info();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -551,8 +537,8 @@ void TestApp::documentsWaitForAModalWindow()
 
 void TestApp::quitThroughTheMenu()
 {
-    writeFile(appFile("zellaroundo.kq4"), document({50}));
-    writeFile(appFile("zellarotemp.kq4"), document({50}));
+    fixture::writeFile(appFile("zellaroundo.kq4"), document({50}));
+    fixture::writeFile(appFile("zellarotemp.kq4"), document({50}));
     m_app->Event_Open();
     setRows(2);
     const QString folder = modbrowser::cartpa;
@@ -560,7 +546,7 @@ void TestApp::quitThroughTheMenu()
     QCOMPARE(qApp->exec(), 0);
 
     const QByteArray expected = "1\n\n\n" + folder.toUtf8() + "\n";
-    QCOMPARE(contents(appFile("zellaroprfs.txt")), expected);
+    QCOMPARE(fixture::fileContents(appFile("zellaroprfs.txt")), expected);
     QVERIFY(!QFile::exists(appFile("zellaroundo.kq4")));
     QVERIFY(!QFile::exists(appFile("zellarotemp.kq4")));
     // Quitting asks nothing and saves no document.

@@ -1,6 +1,7 @@
 #include "core/documentfile.h"
 #include "core/globali.h"
 #include "platform/runningcopy.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,23 +39,6 @@ private:
     QString install(QTemporaryDir &folder);
     static QByteArray bricks();
 };
-
-namespace {
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-} // namespace
 
 void TestDesktop::initTestCase()
 {
@@ -152,8 +136,8 @@ void TestDesktop::firstRun()
     const QString program = install(folder);
     QVERIFY(!program.isEmpty());
     // Left by an earlier run that did not quit: the quit removes them.
-    writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "0\r");
-    writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "0\r");
+    fixture::writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "0\r");
+    fixture::writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "0\r");
 
     QProcess zellaro;
     zellaro.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -178,7 +162,7 @@ void TestDesktop::firstRun()
     QCOMPARE(zellaro.exitStatus(), QProcess::NormalExit);
     QCOMPARE(zellaro.exitCode(), 0);
     const QString browserPath = QFileInfo(folder.filePath(QStringLiteral("Browser"))).absoluteFilePath();
-    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "1\n\n\n" + browserPath.toUtf8() + "\n");
+    QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "1\n\n\n" + browserPath.toUtf8() + "\n");
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellaroundo.kq4"))));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellarotemp.kq4"))));
 }
@@ -192,9 +176,9 @@ void TestDesktop::documentOnTheCommandLine()
     // Italian from the preferences, and a catalogue folder of its own.
     const QString catalogue = folder.filePath(QStringLiteral("le mie texture"));
     QVERIFY(QDir().mkpath(catalogue));
-    writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), "2\n\n\n" + catalogue.toUtf8() + "\n");
+    fixture::writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), "2\n\n\n" + catalogue.toUtf8() + "\n");
 
-    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
+    fixture::writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
 
     QProcess zellaro;
     zellaro.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -212,7 +196,7 @@ void TestDesktop::documentOnTheCommandLine()
 
     QVERIFY2(quit(zellaro, *control), "the program did not quit");
     QCOMPARE(zellaro.exitCode(), 0);
-    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "2\n\n\n" + catalogue.toUtf8() + "\n");
+    QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), "2\n\n\n" + catalogue.toUtf8() + "\n");
     // The document itself is left as it was.
     QVERIFY(QFile::exists(documents.filePath(QStringLiteral("Bricks.kq4"))));
 }
@@ -223,7 +207,7 @@ void TestDesktop::laterStartHandsOverItsDocument()
     QTemporaryDir documents;
     const QString program = install(folder);
     QVERIFY(!program.isEmpty());
-    writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
+    fixture::writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
 
     QProcess first;
     first.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -232,8 +216,8 @@ void TestDesktop::laterStartHandsOverItsDocument()
     const auto control = waitForWindow(first.processId(), QStringLiteral("Control"));
     QVERIFY2(control, "no window titled Control");
     // The running copy's snapshots, as an edit and the catalogue leave them.
-    writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "1\r");
-    writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "2\r");
+    fixture::writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "1\r");
+    fixture::writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "2\r");
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QProcess second;
@@ -250,8 +234,8 @@ void TestDesktop::laterStartHandsOverItsDocument()
              "the running copy did not open the document");
     // The second start touched nothing of the first's.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(contents(folder.filePath(QStringLiteral("zellaroundo.kq4"))), "1\r");
-    QCOMPARE(contents(folder.filePath(QStringLiteral("zellarotemp.kq4"))), "2\r");
+    QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroundo.kq4"))), "1\r");
+    QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellarotemp.kq4"))), "2\r");
 
     QVERIFY2(quit(first, *control), "the program did not quit");
     QCOMPARE(first.exitCode(), 0);

@@ -9,6 +9,7 @@
 #include "editor/controls.h"
 #include "fakeservices.h"
 #include "shell/menubar.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -49,13 +50,6 @@ struct Content {
     Picture picture;
     QString reference;
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 void flushClosedWindows()
 {
@@ -117,7 +111,7 @@ void TestFinmappe::initTestCase()
     tile.fill(qRgb(10, 200, 30));
     tile.setPixel(0, 0, qRgb(250, 1, 2));
     QVERIFY(tile.save(pictureFile(), "PNG"));
-    writeFile(garbageFile(), "this is no picture\r");
+    fixture::writeFile(garbageFile(), "this is no picture\r");
 }
 
 void TestFinmappe::init()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+
+// The snapshot files' bare names in the application's folder: the undo
+// snapshot taken before every edit, and the user's texture kept while the
+// catalogue is shown. Neither outlives the run, and neither is a catalogue
+// entry.
+namespace Globali {
+
+inline constexpr const char *kUndoFile = "zellaroundo.kq4";
+inline constexpr const char *kTempFile = "zellarotemp.kq4";
+inline constexpr std::array<const char *, 2> kSnapshotFiles{kUndoFile, kTempFile};
+
+} // namespace Globali
