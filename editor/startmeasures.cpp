@@ -12,7 +12,7 @@
 #include "editor/controls.h"
 #include "editor/listbox.h"
 #include "platform/numbers.h"
-#include "shell/menubar.h"
+#include "shell/app.h"
 
 #include <QScopedValueRollback>
 #include <utility>

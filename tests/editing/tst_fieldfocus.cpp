@@ -228,7 +228,7 @@ void TestFieldFocus::catalogueSavesThePendingValue()
     typeOver(field, QStringLiteral("321"));
     QVERIFY(chooseMenuItem("TextureBrowser"));
     QVERIFY(!Globali::controllo);
-    QVERIFY(fileContents(appFile(m_services, "zellarotemp.kq4")).contains("\r321\r"));
+    QVERIFY(fixture::fileContents(appFile(m_services, "zellarotemp.kq4")).contains("\r321\r"));
     QCOMPARE(snapshotNow(m_services), m_afterDrag);
     QVERIFY(chooseMenuItem("TextureControl"));
     QVERIFY(Globali::controllo);
