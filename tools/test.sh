@@ -12,7 +12,7 @@ for variant in plain sanitize; do
     sanitize=OFF
     [ $variant = sanitize ] && sanitize=ON
     echo "== $variant build"
-    cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLARO_SANITIZE=$sanitize -DZELLARO_BUILD_BENCH=ON >/dev/null
+    cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLARO_SANITIZE=$sanitize -DZELLARO_WERROR=ON -DZELLARO_BUILD_BENCH=ON >/dev/null
     cmake --build $dir -j "$jobs"
     echo "== $variant tests"
     # Window tests need a real X server; the others run offscreen.

@@ -215,6 +215,9 @@ void TestDesktop::laterStartHandsOverItsDocument()
     QVERIFY(first.waitForStarted());
     const auto control = waitForWindow(first.processId(), QStringLiteral("Control"));
     QVERIFY2(control, "no window titled Control");
+    // The palette shows before the open event has made the catalogue folder;
+    // the texture window comes after it.
+    QVERIFY2(waitForWindow(first.processId(), QStringLiteral("Texture")), "no window titled Texture");
     // The running copy's snapshots, as an edit and the catalogue leave them.
     fixture::writeFile(folder.filePath(QStringLiteral("zellaroundo.kq4")), "1\r");
     fixture::writeFile(folder.filePath(QStringLiteral("zellarotemp.kq4")), "2\r");
