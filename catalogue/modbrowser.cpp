@@ -77,6 +77,16 @@ bool isAppFolder(const QString &path)
     return !appFolder.isEmpty() && QFileInfo(path).canonicalFilePath() == appFolder;
 }
 
+// inAppFolder(path of the item's folder) is asked only of a snapshot's name.
+template <typename InAppFolder>
+bool entryRule(const platform::FolderItem &item, InAppFolder inAppFolder)
+{
+    if (item.typeName() != kTextureType)
+        return false;
+    const QFileInfo info(item.absolutePath());
+    return !isSnapshotName(info.fileName()) || !inAppFolder(info.absolutePath());
+}
+
 } // namespace
 
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
@@ -84,13 +94,19 @@ bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
     return isSnapshotName(fileName) && isAppFolder(folder.absolutePath());
 }
 
+bool isAppFolder(const platform::FolderItem &folder)
+{
+    return isAppFolder(folder.absolutePath());
+}
+
 bool isEntry(const platform::FolderItem &item)
 {
-    if (item.typeName() != kTextureType)
-        return false;
-    // Only a snapshot's name is worth the folder's canonical path.
-    const QFileInfo info(item.absolutePath());
-    return !isSnapshotName(info.fileName()) || !isAppFolder(info.absolutePath());
+    return entryRule(item, [](const QString &folder) { return isAppFolder(folder); });
+}
+
+bool isEntry(const platform::FolderItem &item, bool inAppFolder)
+{
+    return entryRule(item, [inAppFolder](const QString &) { return inAppFolder; });
 }
 
 std::optional<platform::FolderItem> entryAt(int position, const QString &name)

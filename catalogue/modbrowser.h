@@ -49,6 +49,12 @@ bool readTempSnapshot();
 // one of the program's own snapshot files. Every listing, count, click and
 // deletion of the catalogue asks this.
 bool isEntry(const platform::FolderItem &item);
+// isEntry() for an item of a folder already known to be the application's
+// folder or not: it resolves no path and reads no global, so a rescan asks
+// it of every item at once.
+bool isEntry(const platform::FolderItem &item, bool inAppFolder);
+// Whether the folder is the application's folder, however it is spelled.
+bool isAppFolder(const platform::FolderItem &folder);
 // Whether a file of that name in that folder would be one of the program's
 // snapshot files, whatever its case.
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName);

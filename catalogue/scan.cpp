@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-#include <numeric>
+#include <algorithm>
+#include <optional>
 
 // The rescan and the filling of the wells. Each entry is read into a model of
 // its own and drawn on a worker thread; the document in memory is then left
@@ -20,7 +21,8 @@ namespace modbrowser {
 namespace {
 
 // Touches no global: any thread may run it.
-Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache &cache)
+Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache &cache,
+                       const Globali::Textures &textures)
 {
     try {
         // A file the reader cannot open would read as one row of zeros, which
@@ -29,7 +31,7 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
         if (!device.open(QIODevice::ReadOnly))
             return {};
         const DocumentFile::Content content = DocumentFile::read(&device);
-        const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache);
+        const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache, textures);
         return thumbnail({content.rows, content.qdati, pictures});
     } catch (const std::exception &) {
         // However damaged, an entry must not end the rescan: it is listed
@@ -38,36 +40,62 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
     }
 }
 
+// The built-in textures as pictures of a worker's own. A picture that every
+// worker holds at once has its use counted by all of them, and that
+// counting, not the drawing, would take most of a rescan's time. The pixels
+// themselves are shared and only read.
+Globali::Textures ownTextures()
+{
+    Globali::Textures own;
+    for (size_t n = 0; n < own.size(); ++n) {
+        if (Globali::texture[n])
+            own[n] = std::make_shared<QImage>(*Globali::texture[n]);
+    }
+    return own;
+}
+
 } // namespace
 
 Scan scanFolder(const platform::FolderItem &folder, QThreadPool *pool, platform::PictureCache &cache)
 {
-    Scan scan;
-    std::vector<platform::FolderItem> entries;
     // One listing for the whole scan: positions are those of FolderItem::item.
+    // Which items are entries is asked on the workers too, as it takes a
+    // look at each file.
     const std::vector<platform::FolderItem> items = folder.items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!isEntry(items[i]))
-            continue;
-        entries.push_back(items[i]);
-        scan.positions.push_back(int(i) + 1);
-        scan.names.push_back(items[i].name());
+    const bool inAppFolder = isAppFolder(folder);
+    std::vector<std::optional<Picture>> found(items.size()); // empty: not an entry
+    auto look = [&](size_t begin, size_t end) {
+        const Globali::Textures textures = ownTextures();
+        for (size_t i = begin; i < end; ++i) {
+            if (isEntry(items[i], inAppFolder))
+                found[i] = entryThumbnail(items[i], cache, textures);
+        }
+    };
+    if (pool) {
+        // Runs of entries small enough to keep every worker busy to the end.
+        const size_t run = std::clamp<size_t>(items.size() / (4 * size_t(std::max(1, pool->maxThreadCount()))), 1, 16);
+        std::vector<size_t> starts;
+        for (size_t begin = 0; begin < items.size(); begin += run)
+            starts.push_back(begin);
+        QtConcurrent::blockingMap(pool, starts, [&](size_t begin) { look(begin, std::min(begin + run, items.size())); });
+    } else {
+        look(0, items.size());
     }
 
-    scan.thumbnails.resize(entries.size());
-    auto draw = [&](size_t k) { scan.thumbnails[k] = entryThumbnail(entries[k], cache); };
-    if (pool) {
-        std::vector<size_t> order(entries.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        QtConcurrent::blockingMap(pool, order, draw);
-    } else {
-        for (size_t k = 0; k < entries.size(); ++k)
-            draw(k);
+    Scan scan;
+    const platform::FolderItem *last = nullptr;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!found[i])
+            continue;
+        last = &items[i];
+        scan.positions.push_back(int(i) + 1);
+        scan.names.push_back(items[i].name());
+        scan.thumbnails.push_back(std::move(*found[i]));
     }
 
     // The cache still holds its pictures: nothing is decoded again.
-    if (!entries.empty())
-        Globali::apri_presentazione(entries.back(), cache);
+    if (last)
+        Globali::apri_presentazione(*last, cache);
     return scan;
 }
 

@@ -3,6 +3,7 @@
 #include "core/globali.h"
 #include "core/layout.h"
 #include "core/painter.h"
+#include "core/rowtiles.h"
 #include "platform/errors.h"
 
 // The thumbnail renderer: the texture renderer's upright layout, divided by a
@@ -51,8 +52,15 @@ Picture thumbnail(const ThumbnailSource &document)
     Picture picture = platform::newPicture(size.W, size.H);
     if (!picture)
         return {};
+    // Tiles are prepared once for all their places, as in the texture
+    // renderer: a rescan draws thousands of thumbnails.
+    RowTiles tiles(document.rows, document.pictures, false);
+    const Canvas canvas = Canvas::of(*picture);
     layout::forEachRect(document.rows, document.qdati, scale, false, [&](const layout::PaintedRect &r) {
-        mattoncino(*picture, document, r.row, r.slot, slotPicture(document, r.row, r.slot), r.x, r.y, r.w, r.h);
+        if (r.slot == 0)
+            mattoncino(*picture, document, r.row, r.slot, slotPicture(document, r.row, r.slot), r.x, r.y, r.w, r.h);
+        else
+            tiles.paint(canvas, r);
         return true;
     });
     return picture;

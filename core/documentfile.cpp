@@ -52,13 +52,14 @@ Content read(QIODevice *device)
     return content;
 }
 
-std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache)
+std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache,
+                                           const Globali::Textures &textures)
 {
     platform::PictureCache::Read read(cache);
     std::vector<Globali::RowPictures> result(refs.size());
     for (size_t i = 0; i < refs.size(); ++i)
         for (size_t slot = 0; slot < size_t(Globali::kSlots); ++slot)
-            result[i][slot] = Globali::resolveReference(refs[i][slot], read);
+            result[i][slot] = Globali::resolveReference(refs[i][slot], read, textures);
     return result;
 }
 
@@ -71,14 +72,14 @@ bool salva_presentazione(const platform::FolderItem &file, platform::FolderItem:
     return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), sync);
 }
 
-Picture resolveReference(const QString &reference, platform::PictureCache::Read &read)
+Picture resolveReference(const QString &reference, platform::PictureCache::Read &read, const Textures &textures)
 {
     if (reference.isEmpty())
         return {};
     if (reference.startsWith(kBuiltinPrefix)) {
         const int n = platform::toInteger(platform::Val(reference.mid(kBuiltinPrefix.size())));
         // Only 1..22 name a built-in texture; anything else gives no picture.
-        return (n >= 1 && n <= 22) ? texture[size_t(n)] : Picture();
+        return (n >= 1 && n <= 22) ? textures[size_t(n)] : Picture();
     }
     const platform::PictureCache::Result found = read.open(platform::nativePath(reference));
     switch (found.outcome) {

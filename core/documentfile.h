@@ -31,8 +31,10 @@ Content read(QIODevice *device);
 
 // The slot pictures that the references name, as one read of the cache: no
 // model, row list or window is touched, so any thread may call it (after the
-// built-in texture table is filled).
-std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache);
+// built-in texture table is filled). Built-in textures come from the table
+// given, Globali::texture or a worker's own copy of it.
+std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &refs, platform::PictureCache &cache,
+                                           const Globali::Textures &textures = Globali::texture);
 
 } // namespace DocumentFile
 
@@ -53,7 +55,8 @@ void apri_presentazione(const std::optional<platform::FolderItem> &file, platfor
 
 // The picture a slot reference names, as the reader resolves it: a missing
 // file, or one past the read's memory bound, gives the notfound placeholder.
-Picture resolveReference(const QString &reference, platform::PictureCache::Read &read);
+Picture resolveReference(const QString &reference, platform::PictureCache::Read &read,
+                         const Textures &textures = texture);
 Picture resolveReference(const QString &reference);
 
 } // namespace Globali

@@ -10,7 +10,7 @@ std::vector<RowPictures> mappa;
 std::vector<RowRefs> fmappa;
 
 std::array<QColor, 6> colore;
-std::array<Picture, 23> texture;
+Textures texture;
 Picture disegno;
 
 int qdati = 0;

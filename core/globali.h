@@ -27,7 +27,9 @@ extern std::vector<RowPictures> mappa;
 extern std::vector<RowRefs> fmappa;
 
 extern std::array<QColor, 6> colore;
-extern std::array<Picture, 23> texture;
+// The built-in textures by number, 1 to 22 (0 is none).
+using Textures = std::array<Picture, 23>;
+extern Textures texture;
 extern Picture disegno;
 
 extern int qdati;

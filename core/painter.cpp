@@ -142,14 +142,18 @@ void fillShape(const Canvas &target, const Clip &clip, qint64 x, qint64 y, qint6
     }
 }
 
-// The picture in a form whose pixels can be copied or blended directly:
-// opaque RGB32 or premultiplied ARGB32. Only the source rectangle is
-// converted, so a large picture costs no more than the part a tile shows.
-QImage prepared(const QImage &picture, const Magnification &mag)
+bool drawnDirectly(const QImage &picture)
 {
     const QImage::Format format = picture.format();
-    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-        return picture;
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// A picture not drawnDirectly() in a form whose pixels can be copied or
+// blended directly: opaque RGB32 or premultiplied ARGB32. Only the source
+// rectangle is converted, so a large picture costs no more than the part a
+// tile shows.
+QImage converted(const QImage &picture, const Magnification &mag)
+{
     const QImage part = picture.copy(0, 0, int(mag.sw), int(mag.sh));
     return part.convertToFormat(part.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                        : QImage::Format_RGB32);
@@ -328,10 +332,14 @@ PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &
         return;
     if (picture)
         m_mag = magnification(picture->width(), picture->height(), width, height);
-    if (m_mag.sw >= 1 && m_mag.sh >= 1)
-        m_source = prepared(*picture, m_mag);
+    if (m_mag.sw >= 1 && m_mag.sh >= 1) {
+        if (drawnDirectly(*picture))
+            m_original = picture.get();
+        else
+            m_converted = converted(*picture, m_mag);
+    }
     // An opaque picture hides the whole rectangle, so its fill would never show.
-    m_fills = m_source.isNull() || m_source.format() != QImage::Format_RGB32;
+    m_fills = source().isNull() || source().format() != QImage::Format_RGB32;
     const Corners corners = cornersOf(fields, slot, width, height);
     m_cornerX = corners.rx;
     m_cornerY = corners.ry;
@@ -375,7 +383,8 @@ void PreparedTile::paint(const Canvas &target, qint64 x, qint64 y, const std::op
     const Clip clip{place.left, place.top, place.right, place.bottom};
     if (m_fills)
         fillShape(target, clip, x, y, m_width, m_height, Corners{m_cornerX, m_cornerY}, m_colour);
-    if (m_source.isNull())
+    const QImage &picture = source();
+    if (picture.isNull())
         return;
     // A tile no larger than the target samples all its columns (and rows)
     // once for every place it is painted at; a larger one only those it shows.
@@ -407,7 +416,7 @@ void PreparedTile::paint(const Canvas &target, qint64 x, qint64 y, const std::op
         sampleRun(m_someRows, clip.top - y, m_mag.sh, m_height);
         rows = m_someRows.data();
     }
-    drawPicture(target, clip, m_width, m_source, m_mag, rows, columns, shift, first);
+    drawPicture(target, clip, m_width, picture, m_mag, rows, columns, shift, first);
 }
 
 void PreparedTile::copyRows(const Canvas &target, qint64 left, qint64 top, qint64 right, qint64 bottom,

@@ -57,7 +57,8 @@ struct Canvas {
 
 // One tile of a row, slot, picture and size, made ready once to be painted
 // at many places, as a run repeats the same three tiles along its row. It
-// keeps a reference to the slot picture, nothing else of the model.
+// refers to the slot picture, nothing else of the model: the picture must
+// outlive the tile.
 class PreparedTile {
 public:
     PreparedTile(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height);
@@ -120,7 +121,13 @@ private:
     qint64 m_height;
     quint32 m_colour;
     Magnification m_mag;
-    QImage m_source; // null when no picture shows
+    // The picture drawn: the slot picture itself where its pixels can be
+    // drawn as they are, or the converted part of it; neither when no picture
+    // shows. Not a copy of the slot picture: a QImage copy counts a use of
+    // pixels that threads drawing at once share.
+    const QImage &source() const { return m_original ? *m_original : m_converted; }
+    const QImage *m_original = nullptr;
+    QImage m_converted;
     bool m_fills = true;
     bool m_covers = false;
     double m_cornerX = 0;

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -33,10 +34,14 @@ FolderItem FolderItem::child(const QString &name) const
 }
 
 namespace {
+// In the order of QDir::Name, sorted here: QDir's own sort looks at each
+// entry through a QFileInfo and takes longer than the rest of the listing.
 QStringList listing(const QString &path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                QDir::Name);
+    QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 } // namespace
 
@@ -63,9 +68,10 @@ std::vector<FolderItem> FolderItem::items() const
     if (!isFolder())
         return all;
     const QStringList names = listing(m_path);
+    const QDir folder(m_path);
     all.reserve(size_t(names.size()));
     for (const QString &name : names)
-        all.push_back(child(name));
+        all.push_back(FolderItem(folder.filePath(name)));
     return all;
 }
 

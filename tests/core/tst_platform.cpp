@@ -5,8 +5,11 @@
 #include "fulldisk.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@ private slots:
     void longLineIsCut();
     void typeNames();
     void itemsByPosition();
+    void itemsInNameOrder();
     void pictureOpensRegularFilesOnly();
     void pathBytes();
     void atomicWriteReplaces_data();
@@ -168,6 +172,37 @@ void TestPlatform::itemsByPosition()
     QVERIFY(!folder->item(0));
     QVERIFY(!folder->item(4));
     QVERIFY(!platform::FolderItem::fromPath(QString()));
+}
+
+// The listing sorts for itself; it must keep the order QDir gives by name,
+// which earlier versions stored positions by.
+void TestPlatform::itemsInNameOrder()
+{
+    FakeServices desktop;
+    const QByteArray names[] = {"b.kq4", "B.kq4", "a", "_x", ".hidden", "10", "9", "a b", "a.b", "ab",
+                                "\xc3\xa9t\xc3\xa9", "\xc3\xa4", "Z", "zz", "\xe6\x97\xa5", "\xf0\x9f\x98\x80",
+                                "~", "-"};
+    for (const QByteArray &name : names) {
+        const QByteArray path = QFile::encodeName(desktop.folder.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY2(fd >= 0, path.constData());
+        ::close(fd);
+    }
+    QVERIFY(QDir(desktop.folder.path()).mkdir(QStringLiteral("Folder")));
+    QVERIFY(QFile::link(desktop.path(QStringLiteral("nowhere")), desktop.path(QStringLiteral("broken link"))));
+
+    const QStringList expected = QDir(desktop.folder.path())
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                QDir::Name);
+    QCOMPARE(expected.size(), qsizetype(std::size(names)) + 2);
+    const auto folder = platform::FolderItem::fromPath(desktop.folder.path());
+    QVERIFY(folder);
+    QStringList listed;
+    for (const platform::FolderItem &item : folder->items())
+        listed.push_back(item.name());
+    QCOMPARE(listed, expected);
+    for (int position = 1; position <= int(expected.size()); ++position)
+        QCOMPARE(folder->item(position)->name(), expected.at(position - 1));
 }
 
 void TestPlatform::pictureOpensRegularFilesOnly()

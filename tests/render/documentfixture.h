@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <memory>
 #include <vector>
 
 // A document held in Globali, built from rows of border, height, three tile
@@ -47,6 +48,29 @@ inline QImage coordinatePicture(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x, y, 0x80));
     return image;
+}
+
+// Gives the loaded document (of three rows or more) tiles of every kind:
+// opaque, translucent and palette pictures, rounded shapes, a picture too
+// narrow to draw, and a background with or without a picture.
+inline void givePictures(bool backgroundPicture)
+{
+    auto translucent = std::make_shared<QImage>(32, 32, QImage::Format_ARGB32);
+    translucent->fill(qRgba(10, 200, 10, 90));
+    const auto opaque = std::make_shared<QImage>(coordinatePicture(48, 40));
+    const auto sliver = std::make_shared<QImage>(coordinatePicture(200, 1));
+    if (backgroundPicture)
+        Globali::mappa[0][0] = std::make_shared<QImage>(coordinatePicture(30, 20));
+    Globali::dati[0][21] = 1;
+    Globali::mappa[0][3] = opaque;
+    Globali::dati[0][22] = 1;
+    Globali::mappa[0][4] = translucent;
+    Globali::dati[1][20] = 1;
+    Globali::mappa[1][2] = std::make_shared<QImage>(opaque->convertToFormat(QImage::Format_Indexed8));
+    Globali::dati[1][21] = 30;
+    Globali::mappa[1][3] = sliver;
+    Globali::dati[1][22] = 1;
+    Globali::mappa[2][2] = opaque;
 }
 
 inline QRgb pixel(const QImage &image, int x, int y)

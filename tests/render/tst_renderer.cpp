@@ -242,23 +242,8 @@ void TestRenderer::paintsLikeEveryRectangleInOrder()
     QFETCH(bool, rotated);
     QFETCH(bool, backgroundPicture);
     QFETCH(bool, manyCovers);
-    // Tiles of every kind: opaque and translucent pictures, shapes, pictures
-    // too narrow to draw, over a background with or without a picture.
     fixture::load(rows, &m_list);
-    auto translucent = std::make_shared<QImage>(32, 32, QImage::Format_ARGB32);
-    translucent->fill(qRgba(10, 200, 10, 90));
-    const auto opaque = std::make_shared<QImage>(fixture::coordinatePicture(48, 40));
-    const auto sliver = std::make_shared<QImage>(fixture::coordinatePicture(200, 1));
-    if (backgroundPicture)
-        Globali::mappa[0][0] = std::make_shared<QImage>(fixture::coordinatePicture(30, 20));
-    Globali::dati[0][21] = 1;
-    Globali::mappa[0][3] = opaque;
-    Globali::dati[0][22] = 1;
-    Globali::mappa[0][4] = translucent;
-    Globali::dati[1][21] = 30;
-    Globali::mappa[1][3] = sliver;
-    Globali::dati[1][22] = 1;
-    Globali::mappa[2][2] = opaque;
+    fixture::givePictures(backgroundPicture);
     Globali::ruotato = rotated;
 
     Globali::visualizza(true);

@@ -1,4 +1,6 @@
 #include "catalogue/modbrowser.h"
+#include "core/layout.h"
+#include "core/painter.h"
 #include "core/renderer.h"
 #include "documentfixture.h"
 #include "fakeservices.h"
@@ -25,6 +27,8 @@ private slots:
     void noThumbnail_data();
     void noThumbnail();
     void leavesTheTextureAlone();
+    void paintsLikeEveryRectangleInOrder_data();
+    void paintsLikeEveryRectangleInOrder();
 
 private:
     FakeServices *m_services = nullptr;
@@ -145,6 +149,45 @@ void TestThumbnail::leavesTheTextureAlone()
     QCOMPARE(m_view.title, QStringLiteral("untouched"));
     QCOMPARE(m_view.width, 5);
     QVERIFY(!m_view.backdrop);
+}
+
+
+void TestThumbnail::paintsLikeEveryRectangleInOrder_data()
+{
+    QTest::addColumn<Rows>("rows");
+
+    // Runs of repeated tiles, which are copied rather than painted again, at
+    // scales that round neighbouring tiles to different widths.
+    QTest::newRow("reduced") << Rows{fixture::row(3, 240, 400, 300, 200, 25), fixture::row(0, 120, 100, 160, 140, 50),
+                                     fixture::row(0, 90, 70, 90, 110, 10)};
+    QTest::newRow("many narrow tiles") << Rows{fixture::row(1, 30, 37, 23, 41, 10), fixture::row(0, 20, 11, 13, 17, 5),
+                                               fixture::row(2, 25, 7, 9, 5, 3)};
+    QTest::newRow("enlarged") << Rows{fixture::row(1, 10, 5, 3, 4, 2), fixture::row(0, 6, 3, 2, 5, 1),
+                                      fixture::row(0, 4, 2, 3, 2, 0)};
+    // A negative tile 1 starts each cycle over the last one's tile 3: no copy
+    // may be taken from a tile painted over since.
+    QTest::newRow("overlapping tiles") << Rows{fixture::row(3, 240, 400, 300, 200, 25),
+                                               fixture::row(0, 120, -70, 100, 140, 50),
+                                               fixture::row(0, 90, 70, 90, 110, 10)};
+}
+
+// The thumbnail prepares each tile once and copies repeated ones; it must
+// leave every pixel as painting the layout rectangle by rectangle would.
+void TestThumbnail::paintsLikeEveryRectangleInOrder()
+{
+    QFETCH(Rows, rows);
+    fixture::load(rows);
+    fixture::givePictures(true);
+
+    const Picture thumbnail = modbrowser::thumbnail({Globali::dati, Globali::qdati, Globali::mappa});
+    QVERIFY(thumbnail);
+
+    const double scale = layout::thumbnailScale(layout::fullSize(Globali::dati, Globali::qdati));
+    const layout::Layout tiles = layout::layoutRows(Globali::dati, Globali::qdati, scale, false);
+    QImage reference = *platform::newPicture(tiles.W, tiles.H);
+    for (const layout::PaintedRect &r : tiles.rects)
+        paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
+    QCOMPARE(*thumbnail, reference);
 }
 
 QTEST_GUILESS_MAIN(TestThumbnail)
