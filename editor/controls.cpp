@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSlider>
 #include <QTextLayout>
 #include <QValidator>
@@ -89,12 +91,41 @@ void Canvas::setBackdrop(const Picture &picture)
     update();
 }
 
-void Canvas::paintEvent(QPaintEvent *)
+void Canvas::setOpaqueBackdrop(bool opaque)
 {
+    m_opaque = opaque;
+    // Qt then neither clears the canvas nor paints the window beneath it
+    // before each repaint: at a slider's pace that is a whole picture's
+    // worth of pixels written twice for nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (!m_opaque) {
+        if (m_backdrop)
+            painter.drawImage(QPoint(0, 0), *m_backdrop);
+        return;
+    }
+    const QRect covered = m_backdrop ? m_backdrop->rect() : QRect();
+    // Where the window's minimum makes the canvas larger than the picture.
+    for (const QRect &bare : QRegion(event->rect()).subtracted(covered))
+        painter.fillRect(bare, palette().window());
     if (!m_backdrop)
         return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), *m_backdrop);
+    const QRect shown = event->rect() & covered;
+    const QImage &picture = *m_backdrop;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        painter.drawImage(shown.topLeft(), picture, shown);
+        return;
+    }
+    // Every alpha is opaque, so the same pixels read as RGB32 are the same
+    // colours; drawn so, each line is copied instead of blended pixel by pixel.
+    const QImage opaqueView(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                            QImage::Format_RGB32);
+    painter.drawImage(shown.topLeft(), opaqueView, shown);
 }
 
 void Canvas::enterEvent(QEnterEvent *)

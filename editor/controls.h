@@ -70,6 +70,9 @@ public:
     explicit Canvas(QWidget *parent = nullptr);
     Picture backdrop() const { return m_backdrop; }
     void setBackdrop(const Picture &picture);
+    // For backdrops that set every pixel opaquely (a rendered texture): they
+    // are copied as they are, and nothing is painted beneath them.
+    void setOpaqueBackdrop(bool opaque);
 
 signals:
     void mouseEnter();
@@ -84,6 +87,7 @@ protected:
 
 private:
     Picture m_backdrop;
+    bool m_opaque = false;
 };
 
 // A push button whose caption may carry the command-key sign U+F8FF, which

@@ -15,6 +15,7 @@ Fintexture::Fintexture()
     // where the window's minimum makes it larger than the picture, the rest
     // is the window's background.
     m_area = new controls::Canvas(this);
+    m_area->setOpaqueBackdrop(true);
     setCentralWidget(m_area);
     platform::applyDesign(this, {.frame = platform::FrameKind::Document,
                                  .title = QStringLiteral("Texture"),

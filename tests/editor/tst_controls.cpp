@@ -23,6 +23,8 @@ private slots:
     void listSelection();
     void listUserSelection();
     void listDragDoesNotReorder();
+    void opaqueBackdropShownAsItIs_data();
+    void opaqueBackdropShownAsItIs();
 };
 
 void TestControls::captionKeptShownWithCommandKey_data()
@@ -288,6 +290,40 @@ void TestControls::listDragDoesNotReorder()
     QCOMPARE(list.lineText(1), QStringLiteral("b"));
     QCOMPARE(list.lineText(2), QStringLiteral("c"));
     QCOMPARE(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The texture window's canvas copies its picture rather than blending it:
+// the pixels shown must still be the picture's, and where the window is
+// larger than the picture, the window's background.
+void TestControls::opaqueBackdropShownAsItIs_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("premultiplied") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("opaque") << QImage::Format_RGB32;
+    QTest::newRow("palette") << QImage::Format_Indexed8;
+}
+
+void TestControls::opaqueBackdropShownAsItIs()
+{
+    QFETCH(QImage::Format, format);
+    QImage source(30, 20, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(8 * x, 12 * y, 200));
+    const auto picture = std::make_shared<QImage>(source.convertToFormat(format));
+
+    Canvas canvas;
+    canvas.setOpaqueBackdrop(true);
+    canvas.setBackdrop(picture);
+    canvas.resize(40, 26);
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = canvas.palette().window().color().rgb();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb expected = picture->rect().contains(x, y) ? picture->pixel(x, y) : background;
+            QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestControls)
