@@ -105,24 +105,6 @@ void BM_Fill(benchmark::State &state)
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median processor time per iteration, in
-// milliseconds, for the ratio (a single run's time when repetitions are
-// turned off). On a shared machine the wall time also counts the waits for a
-// core, which neither the render nor the fill asks for.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,7 +123,7 @@ int main(int argc, char **argv)
     std::printf("reference picture %dx%d, %s\n", g_view.width, g_view.height, qPrintable(g_view.title));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter(bench::RatioReporter::Clock::Processor);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     platform::setServices(nullptr);

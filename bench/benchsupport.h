@@ -76,19 +76,28 @@ inline void loadReferenceDocument()
 }
 
 // Keeps each benchmark's median time per iteration, in milliseconds, for the
-// ratio (a single run's time when repetitions are turned off).
+// ratio (a single run's time when repetitions are turned off): wall time, or
+// processor time where the waits for a core on a shared machine, which
+// neither side of the ratio asks for, must not count.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    enum class Clock { Wall, Processor };
+    explicit RatioReporter(Clock clock = Clock::Wall) : m_clock(clock) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] =
+                    m_clock == Clock::Wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;
+
+private:
+    Clock m_clock;
 };
 
 } // namespace bench
