@@ -6,6 +6,7 @@
 #include "platform/picturecache.h"
 #include "platform/window.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -20,6 +21,8 @@ namespace modbrowser {
 
 namespace {
 
+constexpr qint64 kReadWhole = qint64(1) << 20;
+
 // Touches no global: any thread may run it.
 Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache &cache,
                        const Globali::Textures &textures)
@@ -28,9 +31,17 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
         // A file the reader cannot open would read as one row of zeros, which
         // has no thumbnail either.
         QFile device(entry.absolutePath());
-        if (!device.open(QIODevice::ReadOnly))
+        if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return {};
-        const DocumentFile::Content content = DocumentFile::read(&device);
+        // A document of usual size is read in one go and parsed from memory:
+        // the reader's passes over a file would each cost system calls, for
+        // thousands of entries.
+        QBuffer whole;
+        if (device.size() <= kReadWhole) {
+            whole.setData(device.read(device.size()));
+            whole.open(QIODevice::ReadOnly);
+        }
+        const DocumentFile::Content content = DocumentFile::read(whole.isOpen() ? static_cast<QIODevice *>(&whole) : &device);
         const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache, textures);
         return thumbnail({content.rows, content.qdati, pictures});
     } catch (const std::exception &) {

@@ -30,7 +30,7 @@ QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Global
 Content read(QIODevice *device)
 {
     platform::LineReader in(device);
-    auto number = [&in] { return platform::toInteger(platform::Val(in.readLine())); };
+    auto number = [&in] { return platform::toInteger(platform::Val(in.readLineView())); };
 
     Content content;
     int last = number();
@@ -44,7 +44,7 @@ Content read(QIODevice *device)
         for (int field = 0; field <= 20; ++field)
             content.rows[i][size_t(field)] = number();
         for (int slot = 0; slot < Globali::kSlots; ++slot)
-            content.refs[i][size_t(slot)] = QString::fromLatin1(in.readLine());
+            content.refs[i][size_t(slot)] = QString::fromLatin1(in.readLineView());
     }
     for (size_t i = 0; i < count; ++i)
         for (int field = 21; field <= 23; ++field)

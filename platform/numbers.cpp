@@ -48,7 +48,12 @@ double parseDecimal(const char *p, const char *end)
 
 double Val(const QByteArray &text)
 {
-    return parseDecimal(text.constData(), text.constData() + text.size());
+    return Val(QByteArrayView(text));
+}
+
+double Val(QByteArrayView text)
+{
+    return parseDecimal(text.data(), text.data() + text.size());
 }
 
 double Val(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ namespace platform {
 // anything else, the empty text included, gives 0.
 double Val(const QString &text);
 double Val(const QByteArray &text);
+double Val(QByteArrayView text);
 
 // The one real-to-integer conversion: truncation toward zero, saturating at the
 // 32-bit limits; NaN gives 0.

@@ -85,14 +85,28 @@ void LineReader::decideLineEnds()
 
 QByteArray LineReader::readLine()
 {
+    QByteArray line;
+    readLineInto(line);
+    return line;
+}
+
+QByteArrayView LineReader::readLineView()
+{
+    // Shrinking keeps the allocation: a document's lines then cost none.
+    m_line.resize(0);
+    readLineInto(m_line);
+    return m_line;
+}
+
+void LineReader::readLineInto(QByteArray &line)
+{
     if (m_ends == Ends::Undecided)
         decideLineEnds();
     const bool anyEnd = m_ends == Ends::LineFeed;
-    QByteArray line;
     bool cut = false;
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill())
-            return line;
+            return;
         const char *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
         qsizetype i = m_pos;
@@ -114,7 +128,7 @@ QByteArray LineReader::readLine()
                 if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
                     ++m_pos;
             }
-            return line;
+            return;
         }
     }
 }

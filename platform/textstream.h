@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QIODevice;
@@ -21,10 +22,13 @@ public:
     explicit LineReader(QIODevice *device, qsizetype maxLineBytes = 64 * 1024);
 
     QByteArray readLine();
+    // The same line, valid until the next read.
+    QByteArrayView readLineView();
     QString readTextLine() { return QString::fromUtf8(readLine()); }
     bool atEnd() const;
 
 private:
+    void readLineInto(QByteArray &line);
     bool fill();
     void decideLineEnds();
     QIODevice *m_device;
@@ -33,6 +37,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;
+    QByteArray m_line; // readLineView()'s
 };
 
 // Collects lines, each ended by a carriage return, for a single write.

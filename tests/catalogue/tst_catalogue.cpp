@@ -525,7 +525,9 @@ void TestCatalogue::parallelScanDrawsWhatTheDocumentShows()
     const QByteArray entries[] = {
         document({row(2, 120, 162, 168, 168, 50)}), document(shaped, refs),
         document({row(0, 300, 150, 150, 150, 0), row(0, 300, 150, 150, 150, 0), row(0, 300, 150, 150, 150, 0)}),
-        "garbage\rmore", QByteArray(), document({row(0, 10, 14, 14, 14, 0)}), rowsOfHeight(3, 40)};
+        "garbage\rmore", QByteArray(), document({row(0, 10, 14, 14, 14, 0)}),
+        // Larger than a document is read whole: read from the file as it goes.
+        document({row(3, 90, 70, 90, 110, 10)}) + QByteArray((1 << 20) + 16, 'x'), rowsOfHeight(3, 40)};
     int n = 0;
     for (const QByteArray &bytes : entries)
         writeFile(m_session->entry(QStringLiteral("e%1.kq4").arg(n++)), bytes);
@@ -549,8 +551,9 @@ void TestCatalogue::parallelScanDrawsWhatTheDocumentShows()
         Globali::apri_presentazione(platform::FolderItem::fromPath(m_session->entry("e1.kq4")));
         platform::PictureCache cache;
         const modbrowser::Scan scan = modbrowser::scanFolder(folder, threads, cache);
-        QCOMPARE(scan.positions, std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
-        QCOMPARE(scan.names.back(), QStringLiteral("e6.kq4"));
+        QCOMPARE(scan.positions, std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(scan.names.back(), QStringLiteral("e7.kq4"));
+        QVERIFY(scan.thumbnails[6]);
         for (size_t k = 0; k < expected.size(); ++k) {
             const QImage drawn = scan.thumbnails[k] ? *scan.thumbnails[k] : QImage();
             QVERIFY2(drawn == expected[k], qPrintable(scan.names[k]));
