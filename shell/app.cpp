@@ -372,8 +372,12 @@ bool App::_EditUndo_Action()
     // document: the user's texture stays instead, and there is nothing to undo.
     if (snapshot.exists()) {
         Globali::apri_presentazione(snapshot);
+        const Picture shown = Globali::disegno;
         Globali::rowList().setSelectedIndex(Globali::lastlist);
-        Globali::visualizza(true);
+        // Selecting the row has redrawn already, unless the selection stood
+        // as it was: one step, one redraw.
+        if (Globali::disegno == shown)
+            Globali::visualizza(true);
     }
     Globali::undoactive = false;
     Event_EnableMenuItems();

@@ -387,6 +387,7 @@ void TestMeasures::oneRedrawPerStep_data()
     QTest::newRow("width 1 typed beyond") << "type 2 1500" << -1;
     QTest::newRow("border typed within") << "type 0 9" << -1;
     QTest::newRow("another row selected") << "select 0" << 2;
+    QTest::newRow("undo") << "undo 1" << 1;
 }
 
 void TestMeasures::oneRedrawPerStep()
@@ -402,6 +403,8 @@ void TestMeasures::oneRedrawPerStep()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     if (hovered >= 0)
         hover(w.Sliderh[hovered]);
+    if (words.at(0) == QLatin1String("undo"))
+        moveSlider(k, 300);
     CountingView view;
     PaintCounter paints(fintexture().centralWidget());
     QTest::qWait(50);
@@ -411,8 +414,10 @@ void TestMeasures::oneRedrawPerStep()
         moveSlider(k, words.at(2).toInt());
     else if (words.at(0) == QLatin1String("type"))
         typeInto(k, words.at(2));
-    else
+    else if (words.at(0) == QLatin1String("select"))
         w.ListBox1->setSelectedIndex(k);
+    else
+        QTest::keyClick(w.Sliderh[k]->track(), Qt::Key_Z, Qt::ControlModifier);
 
     QCOMPARE(view.redraws, 1);
     QTRY_COMPARE(paints.paints, 1);
