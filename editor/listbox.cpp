@@ -11,6 +11,9 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
     setMovement(QListView::Static);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every line is one line of one font: measuring the first measures all,
+    // where a repaint at a slider's pace would lay out every line's text.
+    setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::change);
 }
 
