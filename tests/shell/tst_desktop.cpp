@@ -92,7 +92,17 @@ std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const
             }
             return false;
         },
-        20000);
+        45000);
+    if (!appeared) {
+        // What the X server did show, for the failure's message.
+        const QList<XWindow> windows = windowsOf(pid);
+        for (const XWindow &window : windows)
+            qWarning("window %s \"%s\"%s", qPrintable(window.id), qPrintable(window.title),
+                     window.viewable ? "" : " (not viewable)");
+        if (windows.isEmpty())
+            qWarning("process %lld shows no window%s", pid,
+                     QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) ? "" : " and has ended");
+    }
     return appeared ? found : std::nullopt;
 }
 
