@@ -5,6 +5,7 @@
 #include "editor/start.h"
 #include "fakeservices.h"
 #include "shell/menubar.h"
+#include "windowframe.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -94,15 +95,9 @@ void TestStart::windowDesign()
     Start &w = start();
     QCOMPARE(w.windowTitle(), QStringLiteral("Control"));
     QCOMPARE(w.centralWidget()->size(), QSize(220, 555));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    const Qt::WindowFlags flags = w.windowFlags();
-    QVERIFY((flags & Qt::WindowType_Mask) == Qt::Tool);
-    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(w.menuBar()->actions(), QList<QAction *>({MenuBar1::get().item("FileMenu"),
-                                                        MenuBar1::get().item("EditMenu"),
-                                                        MenuBar1::get().item("TextureMenu")}));
+    verifyFixedFrame(w, Qt::Tool, false);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(w.tiro, 0);
 }
 

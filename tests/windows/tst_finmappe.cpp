@@ -10,6 +10,7 @@
 #include "fakeservices.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
+#include "windowframe.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -193,16 +194,10 @@ void TestFinmappe::window()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.isVisible());
     QCOMPARE(w.centralWidget()->size(), QSize(395, 330));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.windowModality(), Qt::ApplicationModal);
-    const Qt::WindowFlags flags = w.windowFlags();
-    QVERIFY((flags & Qt::WindowType_Mask) == Qt::Dialog);
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w.menuBar()->actions(), QList<QAction *>({MenuBar1::get().item("FileMenu"),
-                                                        MenuBar1::get().item("EditMenu"),
-                                                        MenuBar1::get().item("TextureMenu")}));
+    verifyFixedFrame(w, Qt::Dialog, true);
+    if (QTest::currentTestFailed())
+        return;
     // Nothing of the chooser carries a help tag.
     for (QWidget *control : w.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         QVERIFY(controls::helpTag(control).isEmpty());

@@ -6,6 +6,7 @@
 #include "editor/start.h"
 #include "fakeservices.h"
 #include "shell/menubar.h"
+#include "windowframe.h"
 
 #include <QMenuBar>
 #include <QtTest>
@@ -67,16 +68,10 @@ void TestInfo::window()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("Zellaro info"));
     QCOMPARE(w.centralWidget()->size(), QSize(260, 152));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.windowModality(), Qt::ApplicationModal);
-    const Qt::WindowFlags flags = w.windowFlags();
-    QVERIFY((flags & Qt::WindowType_Mask) == Qt::Dialog);
-    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(w.menuBar()->actions(), QList<QAction *>({MenuBar1::get().item("FileMenu"),
-                                                        MenuBar1::get().item("EditMenu"),
-                                                        MenuBar1::get().item("TextureMenu")}));
+    verifyFixedFrame(w, Qt::Dialog, false);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(w.centralWidget()->autoFillBackground());
     QCOMPARE(w.centralWidget()->palette().color(QPalette::Window), QColor(255, 200, 236));
     // Placed on the main screen.
