@@ -37,11 +37,13 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
         // the reader's passes over a file would each cost system calls, for
         // thousands of entries.
         QBuffer whole;
+        QIODevice *source = &device;
         if (device.size() <= kReadWhole) {
             whole.setData(device.read(device.size()));
             whole.open(QIODevice::ReadOnly);
+            source = &whole;
         }
-        const DocumentFile::Content content = DocumentFile::read(whole.isOpen() ? static_cast<QIODevice *>(&whole) : &device);
+        const DocumentFile::Content content = DocumentFile::read(source);
         const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache, textures);
         return thumbnail({content.rows, content.qdati, pictures});
     } catch (const std::exception &) {

@@ -14,9 +14,9 @@ namespace modbrowser {
 
 namespace {
 
-Picture slotPicture(const ThumbnailSource &document, int row, int slot)
+const Picture &slotPicture(const ThumbnailSource &document, int row, int slot)
 {
-    return size_t(row) < document.pictures.size() ? document.pictures[size_t(row)][size_t(slot)] : Picture();
+    return Globali::slotPicture(document.pictures, row, slot);
 }
 
 ThumbnailSource documentInMemory()

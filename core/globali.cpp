@@ -48,7 +48,13 @@ QString rowLine(int32_t height)
 
 Picture slotPicture(int row, int slot)
 {
-    return size_t(row) < mappa.size() ? mappa[size_t(row)][size_t(slot)] : Picture();
+    return slotPicture(mappa, row, slot);
+}
+
+const Picture &slotPicture(const std::vector<RowPictures> &pictures, int row, int slot)
+{
+    static const Picture none;
+    return size_t(row) < pictures.size() ? pictures[size_t(row)][size_t(slot)] : none;
 }
 
 void resizeRows(int n)

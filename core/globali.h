@@ -55,6 +55,8 @@ QString rowLine(int32_t height);
 
 // The picture of a row's slot; none for a row beyond the tables.
 Picture slotPicture(int row, int slot);
+// The same of any document's pictures, without taking a share of it.
+const Picture &slotPicture(const std::vector<RowPictures> &pictures, int row, int slot);
 
 // Sizes the three row tables to n rows, every field 0, no pictures, empty
 // references.

@@ -30,7 +30,7 @@ void paintLayout(double factor, bool rotated, const layout::Geometry &size)
         return covers.size() <= layout::kMaxCovers;
     });
     const Canvas canvas = Canvas::of(*disegno);
-    const Picture backdrop = slotPicture(0, 0);
+    const Picture &backdrop = slotPicture(mappa, 0, 0);
     PreparedTile background(dati[0], 0, backdrop, size.W, size.H);
     for (const QRect &part : layout::uncoveredParts(size.W, size.H, covers))
         background.paint(canvas, 0, 0, part);

@@ -62,8 +62,7 @@ inline PreparedTile &RowTiles::tile(const layout::PaintedRect &r)
     }
     Slot &slot = m_slots.at(size_t(r.slot));
     if (!slot.tile || slot.tile->width() != r.w || slot.tile->height() != r.h) {
-        static const Picture none;
-        const Picture &picture = size_t(r.row) < m_pictures.size() ? m_pictures[size_t(r.row)][size_t(r.slot)] : none;
+        const Picture &picture = Globali::slotPicture(m_pictures, r.row, r.slot);
         slot = {PreparedTile(m_rows.at(size_t(r.row)), r.slot, picture, r.w, r.h)};
     }
     return *slot.tile;

@@ -175,7 +175,7 @@ void TestPlatform::itemsByPosition()
 }
 
 // The listing sorts for itself; it must keep the order QDir gives by name,
-// which earlier versions stored positions by.
+// in which every catalogue position is counted.
 void TestPlatform::itemsInNameOrder()
 {
     FakeServices desktop;
