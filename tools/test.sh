@@ -15,8 +15,10 @@ for variant in plain sanitize; do
     cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLARO_SANITIZE=$sanitize -DZELLARO_WERROR=ON -DZELLARO_BUILD_BENCH=ON >/dev/null
     cmake --build $dir -j "$jobs"
     echo "== $variant tests"
-    # Window tests need a real X server; the others run offscreen.
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $dir --output-on-failure -j "$jobs" || status=1
+    # Window tests need a real X server; the others run offscreen. Without
+    # -noreset the server resets whenever its last client leaves, and a
+    # program connecting meanwhile is turned away.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir $dir --output-on-failure -j "$jobs" || status=1
 done
 echo "== fuzz"
 bash tools/fuzz.sh 60 || status=1

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <optional>
+
 // The program as a user starts it on an X desktop: a copy of the executable
 // in a folder of its own, which is then the application's folder. The windows
 // are read from the X server (xdotool, xwininfo) and the program is quit with
@@ -34,7 +37,8 @@ private:
     };
     static QString output(const QString &program, const QStringList &arguments);
     static QList<XWindow> windowsOf(qint64 pid);
-    static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title);
+    static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title,
+                                                const std::function<bool(const XWindow &)> &settled = {});
     static bool quit(QProcess &program, const XWindow &window);
     QString install(QTemporaryDir &folder);
     static QByteArray bricks();
@@ -79,13 +83,17 @@ QList<TestDesktop::XWindow> TestDesktop::windowsOf(qint64 pid)
     return windows;
 }
 
-std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const QString &title)
+// A window of the process with this title, once it is viewable and, where
+// settled is given, once that holds too: the title reaches the X server
+// before the size that comes with it.
+std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const QString &title,
+                                                               const std::function<bool(const XWindow &)> &settled)
 {
     std::optional<XWindow> found;
     const bool appeared = QTest::qWaitFor(
         [&] {
             for (const XWindow &window : windowsOf(pid)) {
-                if (window.viewable && window.title == title) {
+                if (window.viewable && window.title == title && (!settled || settled(window))) {
                     found = window;
                     return true;
                 }
@@ -97,7 +105,8 @@ std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const
         // What the X server did show, for the failure's message.
         const QList<XWindow> windows = windowsOf(pid);
         for (const XWindow &window : windows)
-            qWarning("window %s \"%s\"%s", qPrintable(window.id), qPrintable(window.title),
+            qWarning("window %s \"%s\" %dx%d at %d,%d%s", qPrintable(window.id), qPrintable(window.title),
+                     window.geometry.width(), window.geometry.height(), window.geometry.x(), window.geometry.y(),
                      window.viewable ? "" : " (not viewable)");
         if (windows.isEmpty())
             qWarning("process %lld shows no window%s", pid,
@@ -197,10 +206,10 @@ void TestDesktop::documentOnTheCommandLine()
     zellaro.start(program, {QStringLiteral("Bricks.kq4")});
     QVERIFY(zellaro.waitForStarted());
 
-    const auto texture = waitForWindow(zellaro.processId(), QStringLiteral("Bricks  (100%) - 126x52 pixels"));
-    QVERIFY2(texture, "the document was not shown");
+    const auto texture = waitForWindow(zellaro.processId(), QStringLiteral("Bricks  (100%) - 126x52 pixels"),
+                                       [](const XWindow &window) { return window.geometry.width() == 126; });
+    QVERIFY2(texture, "the document was not shown at its width");
     QCOMPARE(texture->geometry.topLeft(), QPoint(228, 46));
-    QCOMPARE(texture->geometry.width(), 126);
     const auto control = waitForWindow(zellaro.processId(), QStringLiteral("Controlli"));
     QVERIFY2(control, "no window titled Controlli");
 
