@@ -6,7 +6,9 @@
 #include "shell/info.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 
 // Windows closed the way a window manager closes them (openbox on the test's
 // X server): the user's Alt+F4 reaches the program as the platform's own
@@ -36,16 +38,26 @@ void TestWindowManager::initTestCase()
     m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_openbox.start(QStringLiteral("openbox"), {});
     QVERIFY2(m_openbox.waitForStarted(), "openbox is needed: tools/deps.sh installs it");
-    // Ready once it names itself on the root window.
-    const bool managing = QTest::qWaitFor(
-        [] {
-            QProcess xprop;
-            xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            xprop.waitForFinished(5000);
-            return xprop.readAllStandardOutput().contains("window id");
+    // Ready once it has framed a window of ours. Its name on the root window
+    // comes early in a start that can take many seconds on a loaded machine,
+    // and a window shown and hidden again before it gets to the request is
+    // never managed; so the probe is shown once and given time.
+    QWidget probe;
+    probe.resize(40, 40);
+    probe.show();
+    const QString id = QString::number(probe.winId());
+    const bool framed = QTest::qWaitFor(
+        [&id] {
+            QProcess xwininfo;
+            xwininfo.start(QStringLiteral("xwininfo"), {"-children", "-id", id});
+            xwininfo.waitForFinished(5000);
+            static const QRegularExpression parent(QStringLiteral("^\\s*Parent window id: (.*)$"),
+                                                   QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch line = parent.match(QString::fromUtf8(xwininfo.readAllStandardOutput()));
+            return line.hasMatch() && !line.captured(1).contains(QLatin1String("(the root window)"));
         },
-        10000);
-    QVERIFY2(managing, "openbox did not take the display");
+        60000);
+    QVERIFY2(framed, "openbox did not take the display");
 }
 
 void TestWindowManager::cleanupTestCase()
