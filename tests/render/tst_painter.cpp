@@ -440,12 +440,12 @@ void TestPainter::preparedTileRepeatsPaintTile()
     QFETCH(int, width);
     QFETCH(bool, translucent);
     auto picture = std::make_shared<QImage>(fixture::coordinatePicture(16, 16));
-    if (translucent)
+    if (translucent) {
         *picture = picture->convertToFormat(QImage::Format_ARGB32);
-    if (translucent)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 picture->setPixel(x, y, qRgba(x * 16, y * 16, 99, (x * 37 + y * 11) % 256));
+    }
     // Places whole and cut off on every side, a run cut at its start.
     const QList<QPoint> places = {{3, 4}, {-5, 2}, {150, 7}, {9, -3}, {40, 50}, {-7, -9}};
     QImage prepared = blankTarget(160, 60);
