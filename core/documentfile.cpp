@@ -10,6 +10,22 @@
 
 namespace DocumentFile {
 
+namespace {
+
+constexpr qsizetype kMaxLines = 1 + 29 * qsizetype(kMaxRows);
+
+// A reference longer than any path the system can open names no file, and
+// as a line it would end the document for the reader.
+QByteArray referenceLine(const QString &reference)
+{
+    QByteArray line = reference.toLatin1();
+    if (line.size() > platform::LineReader::kMaxLineBytes)
+        line.clear();
+    return line;
+}
+
+} // namespace
+
 QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Globali::RowRefs> &refs, int qdati)
 {
     platform::CrLineWriter out;
@@ -19,7 +35,7 @@ QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Global
         for (int field = 0; field <= 20; ++field)
             out.writeLine(platform::Str(rows[i][size_t(field)]));
         for (int slot = 0; slot < Globali::kSlots; ++slot)
-            out.writeLine(i < refs.size() ? refs[i][size_t(slot)].toLatin1() : QByteArray());
+            out.writeLine(referenceLine(i < refs.size() ? refs[i][size_t(slot)] : QString()));
     }
     for (size_t i = 0; i < count && i < rows.size(); ++i)
         for (int field = 21; field <= 23; ++field)
@@ -29,7 +45,7 @@ QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Global
 
 Content read(QIODevice *device)
 {
-    platform::LineReader in(device);
+    platform::LineReader in(device, kMaxLines);
     auto number = [&in] { return platform::toInteger(platform::Val(in.readLineView())); };
 
     Content content;

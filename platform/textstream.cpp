@@ -18,8 +18,8 @@ QByteArray readChunk(QIODevice *device)
 
 } // namespace
 
-LineReader::LineReader(QIODevice *device, qsizetype maxLineBytes)
-    : m_device(device), m_max(maxLineBytes)
+LineReader::LineReader(QIODevice *device, qsizetype maxLines, qsizetype maxLineBytes)
+    : m_device(device), m_maxLines(maxLines), m_max(maxLineBytes)
 {
 }
 
@@ -40,45 +40,72 @@ bool LineReader::fill()
     return true;
 }
 
+void LineReader::endHere()
+{
+    m_eof = true;
+    m_buffer.clear();
+    m_pos = 0;
+}
+
 bool LineReader::atEnd() const
 {
     return m_eof && m_pos >= m_buffer.size();
 }
 
-// Whether the text holds a carriage return that no line feed follows. A
-// device that can seek is scanned to its end and put back; one that cannot is
-// judged by what the first read brings.
+// Whether the text holds a carriage return that no line feed follows. The
+// text looked at is what a reading by carriage returns would take: it ends
+// at a line longer than the bound or after the caller's lines. A device that
+// can seek is scanned that far and put back; one that cannot is judged by
+// what the first read brings.
 void LineReader::decideLineEnds()
 {
     m_ends = Ends::LineFeed;
-    auto loneCr = [](const QByteArray &bytes, qsizetype from, bool last) {
-        for (qsizetype i = bytes.indexOf('\r', from); i >= 0; i = bytes.indexOf('\r', i + 1)) {
-            if (i + 1 < bytes.size() ? bytes.at(i + 1) != '\n' : last)
-                return true;
-        }
-        return false;
-    };
     if (!m_device)
         return;
     if (m_device->isSequential()) {
         fill();
-        if (loneCr(m_buffer, m_pos, m_eof) || (!m_buffer.contains('\n') && m_buffer.contains('\r')))
+        bool loneCr = false;
+        for (qsizetype i = m_buffer.indexOf('\r', m_pos); i >= 0 && !loneCr; i = m_buffer.indexOf('\r', i + 1))
+            loneCr = i + 1 < m_buffer.size() ? m_buffer.at(i + 1) != '\n' : m_eof;
+        if (loneCr || (!m_buffer.contains('\n') && m_buffer.contains('\r')))
             m_ends = Ends::CarriageReturn;
         return;
     }
     const qint64 start = m_device->pos();
-    char previous = 0;
-    for (;;) {
+    qsizetype lines = 0;
+    qsizetype run = 0; // bytes of the line so far
+    bool crLast = false; // the previous chunk ended in a carriage return
+    bool done = false;
+    while (!done) {
         const QByteArray chunk = readChunk(m_device);
         if (chunk.isEmpty())
             break;
-        if ((previous == '\r' && chunk.at(0) != '\n') || loneCr(chunk, 0, false)) {
+        if (crLast && chunk.at(0) != '\n') {
             m_ends = Ends::CarriageReturn;
             break;
         }
-        previous = chunk.back();
+        crLast = false;
+        for (qsizetype from = 0;;) {
+            const qsizetype cr = chunk.indexOf('\r', from);
+            run += (cr < 0 ? chunk.size() : cr) - from;
+            if (run > m_max || cr < 0 || (m_maxLines >= 0 && ++lines > m_maxLines)) {
+                done = cr >= 0 || run > m_max;
+                break;
+            }
+            run = 0;
+            from = cr + 1;
+            if (from == chunk.size()) {
+                crLast = true;
+                break;
+            }
+            if (chunk.at(from) != '\n') {
+                m_ends = Ends::CarriageReturn;
+                done = true;
+                break;
+            }
+        }
     }
-    if (m_ends == Ends::LineFeed && previous == '\r')
+    if (crLast && m_ends == Ends::LineFeed)
         m_ends = Ends::CarriageReturn;
     m_device->seek(start);
 }
@@ -103,7 +130,6 @@ void LineReader::readLineInto(QByteArray &line)
     if (m_ends == Ends::Undecided)
         decideLineEnds();
     const bool anyEnd = m_ends == Ends::LineFeed;
-    bool cut = false;
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill())
             return;
@@ -112,12 +138,12 @@ void LineReader::readLineInto(QByteArray &line)
         qsizetype i = m_pos;
         while (i < size && data[i] != '\r' && !(anyEnd && data[i] == '\n'))
             ++i;
-        if (!cut) {
-            const qsizetype room = m_max - line.size();
-            const qsizetype take = qMin(room, i - m_pos);
-            line.append(data + m_pos, take);
-            cut = take < i - m_pos;
+        if (line.size() + (i - m_pos) > m_max) {
+            line.resize(0);
+            endHere();
+            return;
         }
+        line.append(data + m_pos, i - m_pos);
         m_pos = i;
         if (i < size) {
             const char terminator = data[i];

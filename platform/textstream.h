@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <climits>
 
 class QIODevice;
 
@@ -15,11 +16,18 @@ namespace platform {
 // hold one. The terminator is not part of the line and bytes are not
 // converted. A read past the end gives an empty line, so a reader of a fixed
 // layout never has to test for the end.
+//
+// No text of ours has a line longer than a path. A longer line ends the text
+// where it begins, as if the file ended there, and the rest of it is never
+// read: no file costs more to read than the lines its reader asks for.
 class LineReader {
 public:
-    // Lines longer than maxLineBytes are cut there; the rest of the line is
-    // skipped, so one endless line cannot exhaust memory.
-    explicit LineReader(QIODevice *device, qsizetype maxLineBytes = 64 * 1024);
+    static constexpr qsizetype kMaxLineBytes = PATH_MAX;
+    static constexpr qsizetype kAnyLines = -1;
+
+    // maxLines is the most lines the caller will read: the look for line
+    // ends goes no further than that.
+    explicit LineReader(QIODevice *device, qsizetype maxLines = kAnyLines, qsizetype maxLineBytes = kMaxLineBytes);
 
     QByteArray readLine();
     // The same line, valid until the next read.
@@ -31,8 +39,10 @@ private:
     void readLineInto(QByteArray &line);
     bool fill();
     void decideLineEnds();
+    void endHere();
     QIODevice *m_device;
     enum class Ends { Undecided, CarriageReturn, LineFeed } m_ends = Ends::Undecided;
+    qsizetype m_maxLines;
     qsizetype m_max;
     QByteArray m_buffer;
     qsizetype m_pos = 0;

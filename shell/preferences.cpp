@@ -12,7 +12,7 @@ namespace Preferences {
 
 Values parse(QIODevice *device)
 {
-    platform::LineReader reader(device);
+    platform::LineReader reader(device, 4);
     Values values;
     values.lingua = platform::toInteger(platform::Val(reader.readLine()));
     reader.readLine();

@@ -2,6 +2,7 @@
 
 #include "editor/controls.h"
 #include "platform/picturecache.h"
+#include "largefile.h"
 #include "readonlyfolder.h"
 
 #include <QElapsedTimer>
@@ -55,6 +56,7 @@ private slots:
     void folderChangedFromOutside();
     void damagedEntry_data();
     void damagedEntry();
+    void hugeEntryCostsItsLines();
     void listingFollowsTheFolderItems();
     void largeFolder();
     void parallelScanDrawsWhatTheDocumentShows();
@@ -432,7 +434,8 @@ void TestCatalogue::damagedEntry_data()
     QTest::newRow("no rows") << QByteArray("-1\r") << 0;
     static const char binary[] = "\x00\xff\x13\r\n\x7f garbage\r\x00";
     QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << 1;
-    QTest::newRow("one endless line") << QByteArray(1 << 20, '7') << 0;
+    // A line no document can hold ends the file before it.
+    QTest::newRow("one endless line") << QByteArray(1 << 20, '7') << 1;
     QTest::newRow("all sizes zero") << document({row(0, 0, 0, 0, 0, 0), row(0, 0, 0, 0, 0, 0)}) << 2;
     QTest::newRow("narrow tiles, no border")
         << document({row(0, 100, 10000, 1, 1, 0), row(0, 100, 1, 1, 1, 99)}) << 2;
@@ -465,6 +468,24 @@ void TestCatalogue::damagedEntry()
     QCOMPARE(Globali::nometexture, QStringLiteral("b"));
     QCOMPARE(start().ListBox1->count(), rows);
     QVERIFY(w.but_rem->isEnabled());
+}
+
+// A link to a 4 GB file among the entries: the rescan reads of it what a
+// document of its rows would take, and lists it with the rows read so far.
+void TestCatalogue::hugeEntryCostsItsLines()
+{
+    const QString huge = m_session->services.path(QStringLiteral("huge.kq4"));
+    QVERIFY(largefile::makeSparseFile(huge, "2\r0\r77\r", qint64(4) << 30));
+    QVERIFY(QFile::link(huge, m_session->entry("b.kq4")));
+    fixture::writeFile(m_session->entry("a.kq4"), rowsOfHeight(1, 61));
+
+    const qint64 before = largefile::bytesReadSoFar();
+    start().esegui_cat();
+    const qint64 read = largefile::bytesReadSoFar() - before;
+    QVERIFY2(before >= 0 && read < (64 << 20), qPrintable(QStringLiteral("read %1 bytes").arg(read)));
+    QCOMPARE(modbrowser::qbrow, 2);
+    QCOMPARE(start().ListBox1->count(), 3);
+    QCOMPARE(Globali::dati.at(0)[1], 77);
 }
 
 void TestCatalogue::listingFollowsTheFolderItems()

@@ -2,7 +2,9 @@
 #include "core/documentfile.h"
 #include "core/globali.h"
 #include "core/rowlist.h"
+#include "platform/textstream.h"
 #include "fakeservices.h"
+#include "largefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,6 +113,9 @@ private slots:
     void missingPlaceholderResourceIsAskedAgain();
     void referenceKeepsItsBytes_data();
     void referenceKeepsItsBytes();
+    void longestReference_data();
+    void longestReference();
+    void hugeFileReadsOnlyItsLines();
     void oneFileIsDecodedOnce();
     void picturesAreBoundedPerRead();
     void cacheIsSharedByThreads();
@@ -424,6 +429,64 @@ void TestDocumentFile::referenceKeepsItsBytes()
     const QString copy = m_desktop->path(QStringLiteral("copy.kq4"));
     QVERIFY(Globali::salva_presentazione(*platform::FolderItem::fromPath(copy)));
     QCOMPARE(readBack(copy), document);
+}
+
+void TestDocumentFile::longestReference_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("longest path") << PATH_MAX - 1 << true;
+    QTest::newRow("longest line") << int(platform::LineReader::kMaxLineBytes) << true;
+    QTest::newRow("past any path") << int(platform::LineReader::kMaxLineBytes) + 1 << false;
+}
+
+// The writer never writes a line the reader would take for the end of the
+// document: a reference that no path can be is written as none.
+void TestDocumentFile::longestReference()
+{
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+    QString reference;
+    while (reference.size() < length)
+        reference += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    reference.truncate(length);
+    buildTwoRows(reference);
+    Globali::fmappa[1][4] = QStringLiteral("xxintmappaxx7");
+    const std::vector<Globali::Row> rows = Globali::dati;
+    const QString path = m_desktop->path(QStringLiteral("long.kq4"));
+    QVERIFY(Globali::salva_presentazione(*platform::FolderItem::fromPath(path)));
+
+    Globali::apri_presentazione(platform::FolderItem::fromPath(path));
+    QCOMPARE(Globali::qdati, 1);
+    QVERIFY(Globali::dati == rows);
+    QCOMPARE(Globali::fmappa[1][3], kept ? reference : QString());
+    QCOMPARE(Globali::fmappa[1][4], QStringLiteral("xxintmappaxx7"));
+}
+
+// A 4 GB file costs what its first lines cost: the line that no document can
+// hold ends it there, as a file that ends early.
+void TestDocumentFile::hugeFileReadsOnlyItsLines()
+{
+    QByteArray start("1\r");
+    const Globali::Row row0{4, 120, 100, 60, 80, 50, 255, 255, 255, 127, 63, 63, 200, 30, 30, 30, 120, 200, 0, 0, 0};
+    for (int field = 0; field <= 20; ++field)
+        start += QByteArray::number(row0[size_t(field)]) + '\r';
+    const QString path = m_desktop->path(QStringLiteral("huge.kq4"));
+    QVERIFY(largefile::makeSparseFile(path, start, qint64(4) << 30));
+
+    const qint64 before = largefile::bytesReadSoFar();
+    Globali::apri_presentazione(platform::FolderItem::fromPath(path));
+    const qint64 read = largefile::bytesReadSoFar() - before;
+    QVERIFY2(before >= 0 && read < (16 << 20), qPrintable(QStringLiteral("read %1 bytes").arg(read)));
+
+    QCOMPARE(Globali::qdati, 1);
+    QVERIFY(Globali::dati[0] == row0); // its shapes, past the end, are 0
+    QVERIFY(Globali::dati[1] == Globali::Row{});
+    for (const Globali::RowRefs &refs : Globali::fmappa)
+        for (const QString &reference : refs)
+            QVERIFY(reference.isEmpty());
+    QCOMPARE(m_list.count(), 2);
+    QCOMPARE(m_list.lineText(0), QStringLiteral("120 pixels/mm."));
 }
 
 // Other spellings of one path and links to one file share one decode, in one

@@ -26,7 +26,8 @@ private slots:
     void strReal();
     void lineEnds_data();
     void lineEnds();
-    void longLineIsCut();
+    void readsNoFurtherThanItsLines_data();
+    void readsNoFurtherThanItsLines();
     void typeNames();
     void itemsByPosition();
     void itemsInNameOrder();
@@ -112,8 +113,12 @@ void TestPlatform::lineEnds_data()
     QTest::newRow("lf inside cr lines") << QByteArray("a\nx\rb\r\n\rc\r") << QByteArrayList{"a\nx", "b", "\n", "c"};
     QTest::newRow("crlf then lone cr") << QByteArray("a\r\nb\rc") << QByteArrayList{"a", "\nb", "c"};
     QTest::newRow("lone cr at the end") << QByteArray("a\nb\r") << QByteArrayList{"a\nb"};
-    QByteArray far(200000, 'x');
-    QTest::newRow("lone cr far on") << QByteArray("a\nb\n") + far + "\r" << QByteArrayList{(QByteArray("a\nb\n") + far).left(1000)};
+    QTest::newRow("longest line") << QByteArray(1000, 'x') + "\r7\r" << QByteArrayList{QByteArray(1000, 'x'), "7"};
+    // A line longer than the bound ends the text: no later line is read,
+    // and a carriage return past it decides nothing.
+    QTest::newRow("longer line") << QByteArray("1\r") + QByteArray(1001, 'x') + "\r7\r" << QByteArrayList{"1"};
+    QTest::newRow("lone cr past a longer line")
+        << QByteArray("a\nb\n") + QByteArray(200000, 'x') + "\r" << QByteArrayList{"a", "b"};
 }
 
 void TestPlatform::lineEnds()
@@ -122,7 +127,7 @@ void TestPlatform::lineEnds()
     QFETCH(QByteArrayList, lines);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    platform::LineReader reader(&buffer, 1000);
+    platform::LineReader reader(&buffer, platform::LineReader::kAnyLines, 1000);
     for (const QByteArray &line : lines)
         QCOMPARE(reader.readLine(), line);
     // Past the end every read is an empty line.
@@ -130,15 +135,55 @@ void TestPlatform::lineEnds()
     QCOMPARE(reader.readLine(), QByteArray());
 }
 
-void TestPlatform::longLineIsCut()
+namespace {
+
+// Counts the bytes the reader takes from its device.
+class CountingBuffer : public QBuffer {
+public:
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 got = QBuffer::readData(data, size);
+        taken += qMax<qint64>(got, 0);
+        return got;
+    }
+};
+
+} // namespace
+
+void TestPlatform::readsNoFurtherThanItsLines_data()
 {
-    QByteArray bytes(200000, 'x');
-    bytes += "\r7\r";
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    platform::LineReader reader(&buffer, 1000);
-    QCOMPARE(reader.readLine().size(), 1000);
-    QCOMPARE(reader.readLine(), QByteArray("7"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("maxLines");
+    QTest::addColumn<QByteArrayList>("lines");
+    constexpr qsizetype any = platform::LineReader::kAnyLines;
+    const QByteArray huge(16 << 20, 'x');
+    QTest::newRow("line without end") << QByteArray("1\r") + huge << any << QByteArrayList{"1"};
+    QTest::newRow("long line, then more") << QByteArray("1\r") + huge + "\r7\r" << any << QByteArrayList{"1"};
+    QTest::newRow("long line among line feeds") << QByteArray("a\nb\n") + huge + "\r" << any << QByteArrayList{"a", "b"};
+    QTest::newRow("no carriage return") << QByteArray(16 << 20, '\n') << any << QByteArrayList{"", "", ""};
+    // Only the lines asked for decide how lines end: a lone carriage return
+    // past them is never looked for.
+    QTest::newRow("lone cr past the lines asked for")
+        << QByteArray("a\r\n").repeated(4 << 20) + "\r" << qsizetype(3) << QByteArrayList{"a", "a", "a"};
+}
+
+void TestPlatform::readsNoFurtherThanItsLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, maxLines);
+    QFETCH(QByteArrayList, lines);
+    CountingBuffer buffer;
+    buffer.setData(bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    platform::LineReader reader(&buffer, maxLines, 1000);
+    for (const QByteArray &line : lines)
+        QCOMPARE(reader.readLine(), line);
+    if (maxLines == platform::LineReader::kAnyLines)
+        QCOMPARE(reader.readLine(), QByteArray());
+    QVERIFY2(buffer.taken <= 256 * 1024, qPrintable(QStringLiteral("read %1 bytes").arg(buffer.taken)));
 }
 
 void TestPlatform::typeNames()
