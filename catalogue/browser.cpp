@@ -22,7 +22,8 @@ using namespace controls;
 
 namespace {
 
-using Language::bilingual;
+using Language::helpTag;
+using Language::Text;
 
 PushButton *button(QWidget *client, const QRect &place, const char *caption, int pixelSize, bool enabled)
 {
@@ -76,13 +77,13 @@ void Browser::createControls(QWidget *client)
     sthelp = text(client, QRect(33, 3, 160, 20), QString(), 9, red, true);
 
     but_con = button(client, QRect(10, 29, 200, 20), "Control", 12, true);
-    setHelpTag(but_con, bilingual("Back to control palette", "Ritorna alla finestra di controllo"));
+    setHelpTag(but_con, helpTag(Text::TagBackToControl));
     but_bro[0] = button(client, QRect(10, 57, 90, 20), "<", 18, false);
-    setHelpTag(but_bro[0], bilingual("Previous eight textures", "Otto textures precedenti"));
+    setHelpTag(but_bro[0], helpTag(Text::TagPrevious));
     but_app = button(client, QRect(10, 85, 200, 20), "Edit this texture", 12, false);
-    setHelpTag(but_app, bilingual("Edit choosen texture", "Modifica la texture scelta"));
+    setHelpTag(but_app, helpTag(Text::TagEdit));
     but_bro[1] = button(client, QRect(120, 57, 90, 20), ">", 18, false);
-    setHelpTag(but_bro[1], bilingual("Next eight textures", "Otto textures successive"));
+    setHelpTag(but_bro[1], helpTag(Text::TagNext));
 
     Line1 = new Line(QPoint(110, 60), QPoint(110, 74), client);
     Line1->setColor(QColor(126, 126, 126));
@@ -95,12 +96,12 @@ void Browser::createControls(QWidget *client)
     }
 
     but_sav = button(client, QRect(10, 141, 200, 20), "Add current texture", 12, false);
-    setHelpTag(but_sav, bilingual("Add current texture into browser", "Aggiunge la texture attuale al catalogo"));
+    setHelpTag(but_sav, helpTag(Text::TagAdd));
     but_fol = button(client, QRect(10, 169, 200, 20), "Select texture folder", 12, true);
-    setHelpTag(but_fol, bilingual("Choose texture folder", "Sceglie la cartella con texture"));
+    setHelpTag(but_fol, helpTag(Text::TagFolder));
     testo_folder = text(client, QRect(10, 198, 200, 20), QString(), 9, QColor(0, 64, 128), true);
     but_rem = button(client, QRect(10, 113, 200, 20), "Delete this texture", 12, false);
-    setHelpTag(but_rem, bilingual("Delete choosen texture", "Elimina la texture scelta"));
+    setHelpTag(but_rem, helpTag(Text::TagDelete));
 
     connect(but_con, &QPushButton::clicked, this, &Browser::but_con_Action);
     for (int i = 0; i < 2; ++i)
@@ -120,19 +121,18 @@ void Browser::opening()
 
 void Browser::applyTexts(bool english)
 {
-    const Language::CatalogueTexts texts = Language::catalogueTexts(english);
-    setWindowTitle(texts.title);
-    need(but_con, "browser.but_con").setCaption(texts.but_con);
-    need(but_app, "browser.but_app").setCaption(texts.but_app);
-    need(but_rem, "browser.but_rem").setCaption(texts.but_rem);
-    need(but_sav, "browser.but_sav").setCaption(texts.but_sav);
-    need(but_fol, "browser.but_fol").setCaption(texts.but_fol);
+    setWindowTitle(Language::text(Text::BrowserTitle, english));
+    need(but_con, "browser.but_con").setCaption(Language::text(Text::BrowserControl, english));
+    need(but_app, "browser.but_app").setCaption(Language::text(Text::BrowserEdit, english));
+    need(but_rem, "browser.but_rem").setCaption(Language::text(Text::BrowserDelete, english));
+    need(but_sav, "browser.but_sav").setCaption(Language::text(Text::BrowserAdd, english));
+    need(but_fol, "browser.but_fol").setCaption(Language::text(Text::BrowserFolder, english));
 }
 
 void Browser::Event_Open()
 {
     platform::setClientPosition(this, 2, 40);
-    applyTexts(Globali::lingua == 1);
+    applyTexts(Language::isEnglish());
     requestMenuEnabling();
     resolveFolder();
     showFolderStatus();
@@ -147,7 +147,7 @@ void Browser::resolveFolder()
     } else {
         modbrowser::cartella = platform::FolderItem::inAppFolder(QStringLiteral("Browser"));
         if (!modbrowser::cartella.isFolder() && !modbrowser::cartella.createAsFolder())
-            modbrowser::report(Language::CatalogueMessage::FolderNotCreated);
+            modbrowser::report(Language::Text::FolderNotCreated);
     }
     modbrowser::cartpa = modbrowser::cartella.absolutePath();
 }
@@ -177,7 +177,7 @@ void Browser::esegui_con()
     } else {
         // The user must know the texture is gone, not find an empty one.
         if (modbrowser::qundo >= 1) {
-            modbrowser::report(Language::CatalogueMessage::SnapshotUnreadable);
+            modbrowser::report(Language::Text::SnapshotUnreadable);
             modbrowser::qundo = 0;
         }
         Globali::nuovonuovo();
@@ -231,9 +231,7 @@ bool Browser::iwell_MouseDown(int index, int, int)
     need(but_app, "browser.but_app").setEnabled(true);
     need(but_rem, "browser.but_rem").setEnabled(true);
     need(sthelp, "browser.sthelp")
-        .setText(Globali::lingua == 1
-                     ? QStringLiteral("Edit or delete texture from browser by clicking buttons below")
-                     : QStringLiteral("Modifica o elimina dal catalogo la texture cliccando sui bottoni"));
+        .setText(Language::text(Language::Text::BrowserChosenHelp));
     return false;
 }
 
@@ -261,7 +259,7 @@ void Browser::but_rem_Action()
     if (modbrowser::qelimina > 0) {
         const auto item = modbrowser::entryAt(modbrowser::qelimina, modbrowser::selectedName);
         if (item && !item->remove())
-            modbrowser::report(Language::CatalogueMessage::NotDeleted);
+            modbrowser::report(Language::Text::NotDeleted);
     }
     Globali::nuovonuovo();
     modbrowser::refrethumb();

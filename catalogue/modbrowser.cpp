@@ -54,9 +54,9 @@ bool readTempSnapshot()
     return true;
 }
 
-void report(Language::CatalogueMessage message)
+void report(Language::Text message)
 {
-    platform::services().messageBox(Language::catalogueMessage(message, Globali::lingua == 1));
+    platform::services().messageBox(Language::text(message));
 }
 
 namespace {

@@ -60,7 +60,7 @@ bool isAppFolder(const platform::FolderItem &folder);
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName);
 
 // Shows the message in the current language.
-void report(Language::CatalogueMessage message);
+void report(Language::Text message);
 
 // Creates the tables with upper bound 0 and the rest at zero values.
 void initialise();

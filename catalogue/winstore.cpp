@@ -4,6 +4,7 @@
 #include "catalogue/modbrowser.h"
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "core/language.h"
 #include "editor/controls.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -88,7 +89,8 @@ void Winstore::createControls(QWidget *client)
     st_h->setTextColor(Qt::black);
     st_h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     st_h->setMultiline(false);
-    st_h->setText(QStringLiteral("Name / Nome"));
+    st_h->setText(Language::text(Language::Text::StoreName, true) + QStringLiteral(" / ") +
+                  Language::text(Language::Text::StoreName, false));
     st_h->setEnabled(false);
 
     const char *const captions[2] = {"Cancel", "Save"};
@@ -112,13 +114,11 @@ void Winstore::opening()
 
 void Winstore::Event_Open()
 {
-    const bool english = Globali::lingua == 1;
-    setWindowTitle(english ? QStringLiteral("Add current..") : QStringLiteral("Aggiungi attuale.."));
-    need(st_h, "winstore.st_h").setText(english ? QStringLiteral("Name") : QStringLiteral("Nome"));
-    need(but_nome[0], "winstore.but_nome(0)")
-        .setCaption(english ? QStringLiteral("Cancel") : QStringLiteral("Annulla"));
-    need(but_nome[1], "winstore.but_nome(1)")
-        .setCaption(english ? QStringLiteral("Add") : QStringLiteral("Aggiungi"));
+    using Language::Text;
+    setWindowTitle(Language::text(Text::StoreTitle));
+    need(st_h, "winstore.st_h").setText(Language::text(Text::StoreName));
+    need(but_nome[0], "winstore.but_nome(0)").setCaption(Language::text(Text::StoreCancel));
+    need(but_nome[1], "winstore.but_nome(1)").setCaption(Language::text(Text::StoreAdd));
 }
 
 void Winstore::keyPressEvent(QKeyEvent *event)
@@ -144,7 +144,7 @@ void Winstore::but_nome_Action(int index)
 
 bool Winstore::store()
 {
-    using Language::CatalogueMessage;
+    using Language::Text;
     const QString typed = need(ef_h, "winstore.ef_h").text();
     const QString fileName = typed + QStringLiteral(".kq4");
 
@@ -153,11 +153,11 @@ bool Winstore::store()
         platform::services().beep();
         return false;
     case NameCheck::Invalid:
-        modbrowser::report(CatalogueMessage::InvalidName);
+        modbrowser::report(Text::InvalidName);
         platform::services().beep();
         return false;
     case NameCheck::Duplicated:
-        modbrowser::report(CatalogueMessage::DuplicatedName);
+        modbrowser::report(Text::DuplicatedName);
         platform::services().beep();
         return false;
     case NameCheck::Accepted:
@@ -167,12 +167,12 @@ bool Winstore::store()
     // Without the snapshot there is no texture of the user's to store, and
     // nothing has changed: the dialog simply goes.
     if (!modbrowser::readTempSnapshot()) {
-        modbrowser::report(CatalogueMessage::SnapshotUnreadable);
+        modbrowser::report(Text::SnapshotUnreadable);
         platform::services().beep();
         return true;
     }
     if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName)))
-        modbrowser::report(CatalogueMessage::NotStored);
+        modbrowser::report(Text::NotStored);
     // Stored or not, the document is now the snapshot and no longer the
     // entry that was clicked: rescanning leaves no entry selected.
     modbrowser::refrethumb();

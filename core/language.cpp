@@ -1,116 +1,188 @@
 #include "core/language.h"
 
+#include "core/globali.h"
+
+#include <iterator>
+
 namespace Language {
+
+namespace {
+
+struct Entry {
+    Text id;
+    const char *english;
+    const char *italian;
+    char16_t key = 0; // a key hint both captions end in
+};
+
+constexpr Entry kTexts[] = {
+    {Text::MenuFile, "&File", "&Archivio"},
+    {Text::MenuNew, "New", "Nuovo"},
+    {Text::MenuQuit, "Quit", "Esci"},
+    {Text::MenuOpen, "Open..", "Apri.."},
+    {Text::MenuSave, "Save..", "Registra.."},
+    {Text::MenuExport, "Export texture..", "Esporta texture.."},
+    {Text::MenuClear, "Clear", "Cancella"},
+    {Text::MenuCopy, "Copy", "Copia"},
+    {Text::MenuCut, "Cut", "Taglia"},
+    {Text::MenuUndo, "Undo", "Annulla"},
+    {Text::MenuPaste, "Paste", "Incolla"},
+    {Text::MenuBrowser, "Browser", "Catalogo"},
+    {Text::MenuControl, "Control", "Controlli"},
+    {Text::MenuAddRow, "Add row", "Aggiungi fila"},
+    {Text::MenuDuplicateRow, "Duplicate row", "Duplica fila"},
+    {Text::MenuDeleteRow, "Delete row", "Elimina fila"},
+    {Text::MenuRotate, "Rotate", "Ruota"},
+
+    {Text::ControlTitle, "Control", "Controlli"},
+    {Text::ControlBrowser, "Browser..", "Catalogo..", u'B'},
+    {Text::ControlAddRow, "Add row", "Aggiungi fila", u'+'},
+    {Text::ControlDuplicateRow, "Duplicate row", "Duplica fila", u'='},
+    {Text::ControlDeleteRow, "Delete row", "Elimina fila", u'-'},
+    {Text::ControlBorder, "Border", "Bordo"},
+    {Text::ControlHeight, "Height", "Altezza"},
+    {Text::ControlWidth1, "Width 123", "Passo 123"},
+    {Text::ControlWidth2, "Width _2_", "Passo _2_"},
+    {Text::ControlWidth3, "Width __3", "Passo _3_"},
+    {Text::ControlOffset, "Offset%", "Scarto%"},
+    {Text::StartHelp, "Push <Add row>\rfor creating a new row of texture",
+     "Scegli <Aggiungi fila>\rper creare una fila di texture"},
+    {Text::GeneralHelp, "Help", "Aiuto"},
+    {Text::RowSelectedHelp, "Use controls below for editing\rmeasures, colors or textures",
+     "Usa i controlli in basso per cambiare\rmisure, colori e textures"},
+    {Text::NoRowSelectedHelp, "Select a row from list for activating\rsliders and editing measures",
+     "Seleziona una fila dalla lista per\rattivare gli slider e editare le misure"},
+
+    {Text::BrowserTitle, "Browser", "Catalogo"},
+    {Text::BrowserControl, "Control..", "Controlli..", u'E'},
+    {Text::BrowserEdit, "Edit this texture", "Modifica questa texture"},
+    {Text::BrowserDelete, "Delete this texture", "Elimina questa texture"},
+    {Text::BrowserAdd, "Add current texture", "Aggiungi attuale al catalogo"},
+    {Text::BrowserFolder, "Select texture folder", "Scegli la cartella con texture"},
+    {Text::BrowserEnteredHelp, "Choose a saved texture by clicking upon a thumbnail",
+     "Scegli una texture dal catalogo cliccando sulle miniature"},
+    {Text::BrowserChosenHelp, "Edit or delete texture from browser by clicking buttons below",
+     "Modifica o elimina dal catalogo la texture cliccando sui bottoni"},
+
+    {Text::NotEntered, "The current texture could not be saved: the browser was not opened.",
+     "Impossibile salvare la texture attuale: il catalogo non è stato aperto."},
+    {Text::SnapshotUnreadable, "The texture saved on entering the browser could not be read back.",
+     "Impossibile rileggere la texture salvata all'apertura del catalogo."},
+    {Text::DuplicatedName, "Duplicated name, please change..", "Nome esistente, sceglierne un'altro.."},
+    {Text::InvalidName, "Invalid name, please change..", "Nome non valido, sceglierne un altro.."},
+    {Text::NotStored, "The texture could not be added to the browser.",
+     "Impossibile aggiungere la texture al catalogo."},
+    {Text::NotDeleted, "The texture could not be deleted from the browser.",
+     "Impossibile eliminare la texture dal catalogo."},
+    {Text::FolderNotCreated, "The texture folder could not be created.",
+     "Impossibile creare la cartella delle texture."},
+
+    {Text::ChooserTitle, "Textures and Shapes", "Texture e Forme"},
+    {Text::ChooserRemove, "Remove", "Elimina"},
+    {Text::ChooserOpen, "Open..", "Apri.."},
+    {Text::ChooserRoundedCorners, "Rounded corners", "Angoli arrotondati"},
+
+    {Text::StoreTitle, "Add current..", "Aggiungi attuale.."},
+    {Text::StoreName, "Name", "Nome"},
+    {Text::StoreCancel, "Cancel", "Annulla"},
+    {Text::StoreAdd, "Add", "Aggiungi"},
+
+    {Text::SaveFailed, "The texture could not be saved.", "Impossibile registrare la texture."},
+    {Text::ExportPrompt, "Export texture", "Esporta texture"},
+    {Text::ExportFailed, "The texture could not be exported.", "Impossibile esportare la texture."},
+    {Text::ColourPrompt, "Color", "Colore"},
+
+    {Text::FlagTag, "click here for english language", "clicca qui per l'italiano"},
+    {Text::FlagsCaption, "Click on us flag for english", "Clicca sul tricolore per l'italiano"},
+    {Text::TagAddRow, "Add or insert a row", "Aggiunge o inserisce una fila"},
+    {Text::TagDuplicateRow, "Duplicate selected row", "Duplica la fila selezionata"},
+    {Text::TagDeleteRow, "Delete selected row", "Cancella la fila selezionata"},
+    {Text::TagBrowser, "Switch to browser", "Vai al catalogo"},
+    {Text::TagRowList, "Select the row to edit", "Selezionare la fila da editare"},
+    {Text::TagBorderColour, "choose color for border", "scegli il colore per il bordo"},
+    {Text::TagRowColour, "choose color for whole row", "scegli il colore per tutta la fila"},
+    {Text::TagTileColour, "choose color for this tile", "scegli il colore per questa piastrella"},
+    {Text::TagBorderTexture, "Open a texture file for border", "Apri un file con texture per il bordo"},
+    {Text::TagRowTexture, "Open a texture file for whole row", "Apri un file con texture per tutta la fila"},
+    {Text::TagTileTexture, "Open a texture file for this tile", "Apri un file con texture per questa piastrella"},
+    {Text::TagBackToControl, "Back to control palette", "Ritorna alla finestra di controllo"},
+    {Text::TagPrevious, "Previous eight textures", "Otto textures precedenti"},
+    {Text::TagNext, "Next eight textures", "Otto textures successive"},
+    {Text::TagEdit, "Edit choosen texture", "Modifica la texture scelta"},
+    {Text::TagAdd, "Add current texture into browser", "Aggiunge la texture attuale al catalogo"},
+    {Text::TagFolder, "Choose texture folder", "Sceglie la cartella con texture"},
+    {Text::TagDelete, "Delete choosen texture", "Elimina la texture scelta"},
+};
+
+// The table is indexed by Text: one row per text, in the enumeration's order.
+constexpr bool tableFollowsEnumeration()
+{
+    for (size_t k = 0; k < std::size(kTexts); ++k) {
+        if (kTexts[k].id != Text(k))
+            return false;
+    }
+    return std::size(kTexts) == size_t(Text::Count);
+}
+static_assert(tableFollowsEnumeration(), "one row per Text, in order");
+
+} // namespace
 
 QString keyHint(const QString &base, QChar key)
 {
     return base + QStringLiteral("  ") + QChar(kCommandKeySign) + key;
 }
 
+bool isEnglish()
+{
+    return Globali::lingua == 1;
+}
+
+QString text(Text id)
+{
+    return text(id, isEnglish());
+}
+
+QString text(Text id, bool english)
+{
+    const Entry &entry = kTexts[size_t(id)];
+    const QString base = QString::fromUtf8(english ? entry.english : entry.italian);
+    return entry.key ? keyHint(base, QChar(entry.key)) : base;
+}
+
 const std::array<MenuText, 17> &menuTexts()
 {
     static const std::array<MenuText, 17> texts = {{
-        {"FileMenu", QStringLiteral("&File"), QStringLiteral("&Archivio")},
-        {"FileNew", QStringLiteral("New"), QStringLiteral("Nuovo")},
-        {"FileQuit", QStringLiteral("Quit"), QStringLiteral("Esci")},
-        {"FileOpen", QStringLiteral("Open.."), QStringLiteral("Apri..")},
-        {"FileSave", QStringLiteral("Save.."), QStringLiteral("Registra..")},
-        {"FileImportfolder", QStringLiteral("Export texture.."), QStringLiteral("Esporta texture..")},
-        {"EditClear", QStringLiteral("Clear"), QStringLiteral("Cancella")},
-        {"EditCopy", QStringLiteral("Copy"), QStringLiteral("Copia")},
-        {"EditCut", QStringLiteral("Cut"), QStringLiteral("Taglia")},
-        {"EditUndo", QStringLiteral("Undo"), QStringLiteral("Annulla")},
-        {"EditPaste", QStringLiteral("Paste"), QStringLiteral("Incolla")},
-        {"TextureBrowser", QStringLiteral("Browser"), QStringLiteral("Catalogo")},
-        {"TextureControl", QStringLiteral("Control"), QStringLiteral("Controlli")},
-        {"TextureAddRow", QStringLiteral("Add row"), QStringLiteral("Aggiungi fila")},
-        {"TextureDuplicateRow", QStringLiteral("Duplicate row"), QStringLiteral("Duplica fila")},
-        {"TextureDeleteRow", QStringLiteral("Delete row"), QStringLiteral("Elimina fila")},
-        {"TextureRotate", QStringLiteral("Rotate"), QStringLiteral("Ruota")},
+        {"FileMenu", Text::MenuFile},
+        {"FileNew", Text::MenuNew},
+        {"FileQuit", Text::MenuQuit},
+        {"FileOpen", Text::MenuOpen},
+        {"FileSave", Text::MenuSave},
+        {"FileImportfolder", Text::MenuExport},
+        {"EditClear", Text::MenuClear},
+        {"EditCopy", Text::MenuCopy},
+        {"EditCut", Text::MenuCut},
+        {"EditUndo", Text::MenuUndo},
+        {"EditPaste", Text::MenuPaste},
+        {"TextureBrowser", Text::MenuBrowser},
+        {"TextureControl", Text::MenuControl},
+        {"TextureAddRow", Text::MenuAddRow},
+        {"TextureDuplicateRow", Text::MenuDuplicateRow},
+        {"TextureDeleteRow", Text::MenuDeleteRow},
+        {"TextureRotate", Text::MenuRotate},
     }};
     return texts;
 }
 
-StartTexts startTexts(bool english)
+QString helpTag(Text id)
 {
-    if (english) {
-        return {QStringLiteral("Control"),
-                keyHint(QStringLiteral("Browser.."), QLatin1Char('B')),
-                keyHint(QStringLiteral("Add row"), QLatin1Char('+')),
-                keyHint(QStringLiteral("Duplicate row"), QLatin1Char('=')),
-                keyHint(QStringLiteral("Delete row"), QLatin1Char('-')),
-                {QStringLiteral("Border"), QStringLiteral("Height"), QStringLiteral("Width 123"),
-                 QStringLiteral("Width _2_"), QStringLiteral("Width __3"), QStringLiteral("Offset%")},
-                QStringLiteral("Push <Add row>\rfor creating a new row of texture"),
-                QStringLiteral("Help")};
-    }
-    return {QStringLiteral("Controlli"),
-            keyHint(QStringLiteral("Catalogo.."), QLatin1Char('B')),
-            keyHint(QStringLiteral("Aggiungi fila"), QLatin1Char('+')),
-            keyHint(QStringLiteral("Duplica fila"), QLatin1Char('=')),
-            keyHint(QStringLiteral("Elimina fila"), QLatin1Char('-')),
-            {QStringLiteral("Bordo"), QStringLiteral("Altezza"), QStringLiteral("Passo 123"),
-             QStringLiteral("Passo _2_"), QStringLiteral("Passo _3_"), QStringLiteral("Scarto%")},
-            QStringLiteral("Scegli <Aggiungi fila>\rper creare una fila di texture"),
-            QStringLiteral("Aiuto")};
-}
-
-CatalogueTexts catalogueTexts(bool english)
-{
-    if (english) {
-        return {QStringLiteral("Browser"),
-                keyHint(QStringLiteral("Control.."), QLatin1Char('E')),
-                QStringLiteral("Edit this texture"),
-                QStringLiteral("Delete this texture"),
-                QStringLiteral("Add current texture"),
-                QStringLiteral("Select texture folder")};
-    }
-    return {QStringLiteral("Catalogo"),
-            keyHint(QStringLiteral("Controlli.."), QLatin1Char('E')),
-            QStringLiteral("Modifica questa texture"),
-            QStringLiteral("Elimina questa texture"),
-            QStringLiteral("Aggiungi attuale al catalogo"),
-            QStringLiteral("Scegli la cartella con texture")};
-}
-
-QString catalogueMessage(CatalogueMessage message, bool english)
-{
-    switch (message) {
-    case CatalogueMessage::NotEntered:
-        return english ? QStringLiteral("The current texture could not be saved: the browser was not opened.")
-                       : QStringLiteral("Impossibile salvare la texture attuale: il catalogo non è stato aperto.");
-    case CatalogueMessage::SnapshotUnreadable:
-        return english ? QStringLiteral("The texture saved on entering the browser could not be read back.")
-                       : QStringLiteral("Impossibile rileggere la texture salvata all'apertura del catalogo.");
-    case CatalogueMessage::DuplicatedName:
-        return english ? QStringLiteral("Duplicated name, please change..")
-                       : QStringLiteral("Nome esistente, sceglierne un'altro..");
-    case CatalogueMessage::InvalidName:
-        return english ? QStringLiteral("Invalid name, please change..")
-                       : QStringLiteral("Nome non valido, sceglierne un altro..");
-    case CatalogueMessage::NotStored:
-        return english ? QStringLiteral("The texture could not be added to the browser.")
-                       : QStringLiteral("Impossibile aggiungere la texture al catalogo.");
-    case CatalogueMessage::NotDeleted:
-        return english ? QStringLiteral("The texture could not be deleted from the browser.")
-                       : QStringLiteral("Impossibile eliminare la texture dal catalogo.");
-    case CatalogueMessage::FolderNotCreated:
-        return english ? QStringLiteral("The texture folder could not be created.")
-                       : QStringLiteral("Impossibile creare la cartella delle texture.");
-    }
-    return {};
-}
-
-QString bilingual(const char *english, const char *italian)
-{
-    return QString::fromUtf8(english) + QStringLiteral("/\r") + QString::fromUtf8(italian);
+    return text(id, true) + QStringLiteral("/\r") + text(id, false);
 }
 
 QString helpLineAfterSwitch(const QString &current, bool english)
 {
-    if (current.isEmpty() || current == startTexts(!english).startHelp)
-        return startTexts(english).startHelp;
-    return startTexts(english).generalHelp;
+    if (current.isEmpty() || current == text(Text::StartHelp, !english))
+        return text(Text::StartHelp, english);
+    return text(Text::GeneralHelp, english);
 }
 
 } // namespace Language

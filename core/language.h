@@ -4,10 +4,10 @@
 #include <QString>
 #include <array>
 
-// The English and Italian texts of the menu bar, the main control window and
-// the catalogue window, and the help-line rule. Each window applies its own
-// texts from these tables; the switch that has them do so is on the window
-// side (shell/languageswitch.h).
+// Every text the program shows in both languages, and the help-line rule.
+// Windows take their texts from here by Text, never write out a pair of
+// their own; the switch that has the windows apply them is on the window side
+// (shell/languageswitch.h).
 namespace Language {
 
 // The command-key sign that key-hint captions carry as one character.
@@ -17,53 +17,55 @@ inline constexpr char16_t kCommandKeySign = 0xF8FF;
 // sign U+F8FF and the key.
 QString keyHint(const QString &base, QChar key);
 
+enum class Text {
+    // The menu items the language switch retitles.
+    MenuFile, MenuNew, MenuQuit, MenuOpen, MenuSave, MenuExport, MenuClear, MenuCopy, MenuCut, MenuUndo,
+    MenuPaste, MenuBrowser, MenuControl, MenuAddRow, MenuDuplicateRow, MenuDeleteRow, MenuRotate,
+    // The main control window.
+    ControlTitle, ControlBrowser, ControlAddRow, ControlDuplicateRow, ControlDeleteRow,
+    ControlBorder, ControlHeight, ControlWidth1, ControlWidth2, ControlWidth3, ControlOffset,
+    StartHelp, GeneralHelp, RowSelectedHelp, NoRowSelectedHelp,
+    // The catalogue window.
+    BrowserTitle, BrowserControl, BrowserEdit, BrowserDelete, BrowserAdd, BrowserFolder,
+    BrowserEnteredHelp, BrowserChosenHelp,
+    // The messages of the catalogue, its mode switch and its name dialog.
+    NotEntered,         // the temporary snapshot could not be written
+    SnapshotUnreadable, // nor read back
+    DuplicatedName, InvalidName, NotStored, NotDeleted, FolderNotCreated,
+    // The textures-and-shapes chooser.
+    ChooserTitle, ChooserRemove, ChooserOpen, ChooserRoundedCorners,
+    // The store-under-a-name dialog.
+    StoreTitle, StoreName, StoreCancel, StoreAdd,
+    // The document commands.
+    SaveFailed, ExportPrompt, ExportFailed,
+    ColourPrompt,
+    // Design-time texts that show both languages at once.
+    FlagTag, FlagsCaption,
+    TagAddRow, TagDuplicateRow, TagDeleteRow, TagBrowser, TagRowList,
+    TagBorderColour, TagRowColour, TagTileColour, TagBorderTexture, TagRowTexture, TagTileTexture,
+    TagBackToControl, TagPrevious, TagNext, TagEdit, TagAdd, TagFolder, TagDelete,
+
+    Count
+};
+
+// True when the current language (Globali::lingua: 1 English, any other
+// value Italian) is English.
+bool isEnglish();
+
+// The text in the current language, or in the one given.
+QString text(Text id);
+QString text(Text id, bool english);
+
 struct MenuText {
     const char *item;
-    QString english;
-    QString italian;
+    Text text;
 };
 // The switched menu items, in the order they are applied.
 const std::array<MenuText, 17> &menuTexts();
 
-// One language's texts for the main control window.
-struct StartTexts {
-    QString title;
-    QString but_cat;
-    QString but_add;
-    QString but_dup;
-    QString but_del;
-    std::array<QString, 6> st_h;
-    QString startHelp;
-    QString generalHelp;
-};
-StartTexts startTexts(bool english);
-
-// One language's texts for the catalogue window, always applied together.
-struct CatalogueTexts {
-    QString title;
-    QString but_con;
-    QString but_app;
-    QString but_rem;
-    QString but_sav;
-    QString but_fol;
-};
-CatalogueTexts catalogueTexts(bool english);
-
-// The messages of the catalogue, its mode switch and its name dialog.
-enum class CatalogueMessage {
-    NotEntered,         // the temporary snapshot could not be written
-    SnapshotUnreadable, // nor read back
-    DuplicatedName,
-    InvalidName,
-    NotStored,
-    NotDeleted,
-    FolderNotCreated,
-};
-QString catalogueMessage(CatalogueMessage message, bool english);
-
 // A design-time help tag, which holds both languages at once: the English
 // text, "/", a carriage return and the Italian text.
-QString bilingual(const char *english, const char *italian);
+QString helpTag(Text id);
 
 // The help line after switching to a language: that language's start help
 // when the line is empty or shows the other language's start help, otherwise

@@ -2,6 +2,7 @@
 
 #include "core/builtinpictures.h"
 #include "core/globali.h"
+#include "core/language.h"
 #include "core/painter.h"
 #include "core/renderer.h"
 #include "core/rows.h"
@@ -235,11 +236,11 @@ void Finmappe::opening()
 
 void Finmappe::Event_Open()
 {
-    const bool english = Globali::lingua == 1;
-    setWindowTitle(english ? QStringLiteral("Textures and Shapes") : QStringLiteral("Texture e Forme"));
-    BevelBut[kRemove]->setCaption(english ? QStringLiteral("Remove") : QStringLiteral("Elimina"));
-    BevelBut[kOpen]->setCaption(english ? QStringLiteral("Open..") : QStringLiteral("Apri.."));
-    StaticText1->setText(english ? QStringLiteral("Rounded corners") : QStringLiteral("Angoli arrotondati"));
+    using Language::Text;
+    setWindowTitle(Language::text(Text::ChooserTitle));
+    BevelBut[kRemove]->setCaption(Language::text(Text::ChooserRemove));
+    BevelBut[kOpen]->setCaption(Language::text(Text::ChooserOpen));
+    StaticText1->setText(Language::text(Text::ChooserRoundedCorners));
 }
 
 void Finmappe::BevelBut_Action(int index)

@@ -47,14 +47,16 @@ void Start::Event_Open()
 void Start::applyTexts(bool english)
 {
     using controls::need;
-    const Language::StartTexts texts = Language::startTexts(english);
-    setWindowTitle(texts.title);
-    need(but_cat, "start.but_cat").setCaption(texts.but_cat);
-    need(but_add, "start.but_add").setCaption(texts.but_add);
-    need(but_dup, "start.but_dup").setCaption(texts.but_dup);
-    need(but_del, "start.but_del").setCaption(texts.but_del);
-    for (size_t k = 0; k < texts.st_h.size(); ++k)
-        need(st_h[k], "start.st_h").setText(texts.st_h[k]);
+    using Language::Text;
+    setWindowTitle(Language::text(Text::ControlTitle, english));
+    need(but_cat, "start.but_cat").setCaption(Language::text(Text::ControlBrowser, english));
+    need(but_add, "start.but_add").setCaption(Language::text(Text::ControlAddRow, english));
+    need(but_dup, "start.but_dup").setCaption(Language::text(Text::ControlDuplicateRow, english));
+    need(but_del, "start.but_del").setCaption(Language::text(Text::ControlDeleteRow, english));
+    const Text labels[] = {Text::ControlBorder, Text::ControlHeight, Text::ControlWidth1,
+                           Text::ControlWidth2, Text::ControlWidth3, Text::ControlOffset};
+    for (size_t k = 0; k < std::size(labels); ++k)
+        need(st_h[k], "start.st_h").setText(Language::text(labels[k], english));
 
     controls::StaticText &help = need(sthelp, "start.sthelp");
     help.setText(Language::helpLineAfterSwitch(help.text(), english));
@@ -124,7 +126,10 @@ bool Start::color_t_MouseDown(int index, int, int)
     const size_t current = size_t(Globali::puntatore);
     Globali::undoreg();
     const QColor shown = controls::need(color_t[k], "start.color_t").fillColor();
-    const std::optional<QColor> chosen = platform::services().chooseColor(QStringLiteral("Color/Colore"), shown);
+    const std::optional<QColor> chosen = platform::services().chooseColor(
+        Language::text(Language::Text::ColourPrompt, true) + QLatin1Char('/') +
+            Language::text(Language::Text::ColourPrompt, false),
+        shown);
     if (chosen) {
         const QColor c = chosen->toRgb();
         Globali::colore[k] = c;
@@ -167,7 +172,7 @@ void Start::Canvasl_MouseExit(int index)
 bool Start::Canvasl_MouseDown(int index, int, int)
 {
     Globali::lingua = index + 1;
-    if (Globali::lingua == 1)
+    if (Language::isEnglish())
         Globali::local_usa();
     else
         Globali::local_ita();

@@ -4,6 +4,7 @@
 #include "catalogue/modbrowser.h"
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "core/language.h"
 #include "editor/controls.h"
 #include "editor/listbox.h"
 #include "platform/services.h"
@@ -28,7 +29,7 @@ void Start::esegui_cat()
     const bool hasRows = rows.count() > 0;
     if (hasRows && !Globali::salva_presentazione(modbrowser::tempSnapshot())) {
         platform::services().beep();
-        modbrowser::report(Language::CatalogueMessage::NotEntered);
+        modbrowser::report(Language::Text::NotEntered);
         return;
     }
     modbrowser::qundo = rows.count();
@@ -40,8 +41,7 @@ void Start::esegui_cat()
 
     requestMenuEnabling();
     controls::need(window.sthelp, "browser.sthelp")
-        .setText(Globali::lingua == 1 ? QStringLiteral("Choose a saved texture by clicking upon a thumbnail")
-                                      : QStringLiteral("Scegli una texture dal catalogo cliccando sulle miniature"));
+        .setText(Language::text(Language::Text::BrowserEnteredHelp));
     // The rescan may take a while: the window is on screen, painted, first.
     platform::paintNow(&window);
     modbrowser::refrethumb();

@@ -9,11 +9,14 @@
 #include "editor/controls.h"
 #include "editor/listbox.h"
 
+#include <optional>
+
 using namespace controls;
 
 namespace {
 
-using Language::bilingual;
+using Language::helpTag;
+using Language::Text;
 
 // Editing line k: border, height, three tile widths, offset.
 struct LineDesign {
@@ -22,22 +25,16 @@ struct LineDesign {
     const char *field;
     int limit;
     int minimum, value, maximum;
-    const char *swatchEnglish, *swatchItalian;
-    const char *textureEnglish, *textureItalian;
+    std::optional<Text> swatchTag, textureTag;
 };
 
 const LineDesign kLines[6] = {
-    {ico1, "Border", "1", 2, 0, 2, 20, "choose color for border", "scegli il colore per il bordo",
-     "Open a texture file for border", "Apri un file con texture per il bordo"},
-    {ico2, "Height", "200", 4, 10, 200, 1000, "choose color for whole row", "scegli il colore per tutta la fila",
-     "Open a texture file for whole row", "Apri un file con texture per tutta la fila"},
-    {ico3, "Width123", "200", 4, 10, 200, 1000, "choose color for this tile", "scegli il colore per questa piastrella",
-     "Open a texture file for this tile", "Apri un file con texture per questa piastrella"},
-    {ico4, "Width2", "200", 4, 10, 200, 1000, "choose color for this tile", "scegli il colore per questa piastrella",
-     "Open a texture file for this tile", "Apri un file con texture per questa piastrella"},
-    {ico5, "Width3", "200", 4, 10, 200, 1000, "choose color for this tile", "scegli il colore per questa piastrella",
-     "Open a texture file for this tile", "Apri un file con texture per questa piastrella"},
-    {ico6, "Offset%", "0", 2, 0, 0, 99, nullptr, nullptr, nullptr, nullptr},
+    {ico1, "Border", "1", 2, 0, 2, 20, Text::TagBorderColour, Text::TagBorderTexture},
+    {ico2, "Height", "200", 4, 10, 200, 1000, Text::TagRowColour, Text::TagRowTexture},
+    {ico3, "Width123", "200", 4, 10, 200, 1000, Text::TagTileColour, Text::TagTileTexture},
+    {ico4, "Width2", "200", 4, 10, 200, 1000, Text::TagTileColour, Text::TagTileTexture},
+    {ico5, "Width3", "200", 4, 10, 200, 1000, Text::TagTileColour, Text::TagTileTexture},
+    {ico6, "Offset%", "0", 2, 0, 0, 99, std::nullopt, std::nullopt},
 };
 
 int lineTop(int k)
@@ -92,13 +89,13 @@ StaticText *text(QWidget *client, const QRect &place, const QString &content, co
     return label;
 }
 
-PushButton *button(QWidget *client, int top, const char *caption, const char *english, const char *italian)
+PushButton *button(QWidget *client, int top, const char *caption, Text tag)
 {
     auto *push = new PushButton(client);
     push->setGeometry(10, top, 200, 20);
     push->setFont(designFont(12, true));
     push->setCaption(QString::fromUtf8(caption));
-    setHelpTag(push, bilingual(english, italian));
+    setHelpTag(push, helpTag(tag));
     return push;
 }
 
@@ -131,8 +128,7 @@ void Start::createControls(QWidget *client)
             break;
         case Piece::Canvasl:
             Canvasl[k] = canvas(client, QRect(k == 0 ? 10 : 182, 525, 28, 28), k == 0 ? busa() : bita());
-            setHelpTag(Canvasl[k], k == 0 ? QStringLiteral("click here for english language")
-                                          : QStringLiteral("clicca qui per l'italiano"));
+            setHelpTag(Canvasl[k], Language::text(Text::FlagTag, k == 0));
             connect(Canvasl[k], &Canvas::mouseEnter, this, [this, k] { Canvasl_MouseEnter(k); });
             connect(Canvasl[k], &Canvas::mouseExit, this, [this, k] { Canvasl_MouseExit(k); });
             connect(Canvasl[k], &Canvas::mouseDown, this, [this, k](int x, int y) { Canvasl_MouseDown(k, x, y); });
@@ -147,8 +143,8 @@ void Start::createControls(QWidget *client)
             color_t[k]->setFillColor(QColor(153, 153, 153));
             color_t[k]->setBorder(2, QColor(0, 255, 255));
             color_t[k]->setEnabled(false);
-            if (line.swatchEnglish)
-                setHelpTag(color_t[k], bilingual(line.swatchEnglish, line.swatchItalian));
+            if (line.swatchTag)
+                setHelpTag(color_t[k], helpTag(*line.swatchTag));
             color_t[k]->setVisible(k != 5);
             connect(color_t[k], &Rectangle::mouseDown, this, [this, k](int x, int y) { color_t_MouseDown(k, x, y); });
             break;
@@ -156,7 +152,7 @@ void Start::createControls(QWidget *client)
             ListBox1 = new ListBox(client);
             ListBox1->setGeometry(10, 142, 200, 87);
             ListBox1->setFont(designFont(12, true));
-            setHelpTag(ListBox1, bilingual("Select the row to edit", "Selezionare la fila da editare"));
+            setHelpTag(ListBox1, helpTag(Text::TagRowList));
             connect(ListBox1, &ListBox::change, this, &Start::ListBox1_Change);
             break;
         case Piece::Sliderh:
@@ -193,7 +189,8 @@ void Start::createControls(QWidget *client)
         }
         case Piece::StaticText1:
             StaticText1 = text(client, QRect(50, 524, 120, 30),
-                               QStringLiteral("Click on us flag for english\rClicca sul tricolore per l'italiano"),
+                               Language::text(Text::FlagsCaption, true) + QLatin1Char('\r') +
+                                   Language::text(Text::FlagsCaption, false),
                                designFont(9, true, true), Qt::black, Qt::AlignHCenter, true);
             break;
         case Piece::iCanvas:
@@ -202,28 +199,28 @@ void Start::createControls(QWidget *client)
         case Piece::patt:
             patt[k] = canvas(client, QRect(190, lineTop(k), 20, 20), marble6());
             patt[k]->setEnabled(false);
-            if (line.textureEnglish)
-                setHelpTag(patt[k], bilingual(line.textureEnglish, line.textureItalian));
+            if (line.textureTag)
+                setHelpTag(patt[k], helpTag(*line.textureTag));
             patt[k]->setVisible(k != 5);
             connect(patt[k], &Canvas::mouseDown, this, [this, k](int x, int y) { patt_MouseDown(k, x, y); });
             break;
         case Piece::but_add:
-            but_add = button(client, 57, "Add row", "Add or insert a row", "Aggiunge o inserisce una fila");
+            but_add = button(client, 57, "Add row", Text::TagAddRow);
             but_add->setDefault(true);
             connect(but_add, &PushButton::clicked, this, &Start::but_add_Action);
             break;
         case Piece::but_dup:
-            but_dup = button(client, 85, "Duplicate row", "Duplicate selected row", "Duplica la fila selezionata");
+            but_dup = button(client, 85, "Duplicate row", Text::TagDuplicateRow);
             but_dup->setEnabled(false);
             connect(but_dup, &PushButton::clicked, this, &Start::but_dup_Action);
             break;
         case Piece::but_del:
-            but_del = button(client, 113, "Delete row", "Delete selected row", "Cancella la fila selezionata");
+            but_del = button(client, 113, "Delete row", Text::TagDeleteRow);
             but_del->setEnabled(false);
             connect(but_del, &PushButton::clicked, this, &Start::but_del_Action);
             break;
         case Piece::but_cat:
-            but_cat = button(client, 29, "Catalog", "Switch to browser", "Vai al catalogo");
+            but_cat = button(client, 29, "Catalog", Text::TagBrowser);
             connect(but_cat, &PushButton::clicked, this, &Start::but_cat_Action);
             break;
         }

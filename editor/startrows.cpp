@@ -4,6 +4,7 @@
 #include "editor/start.h"
 
 #include "core/globali.h"
+#include "core/language.h"
 #include "core/renderer.h"
 #include "core/rows.h"
 #include "core/undo.h"
@@ -27,16 +28,8 @@ void Start::setEditingEnabled(bool enabled)
 
 void Start::setRowHelp(bool rowSelected)
 {
-    const bool english = Globali::lingua == 1;
-    QString text;
-    if (rowSelected) {
-        text = english ? QStringLiteral("Use controls below for editing\rmeasures, colors or textures")
-                       : QStringLiteral("Usa i controlli in basso per cambiare\rmisure, colori e textures");
-    } else {
-        text = english ? QStringLiteral("Select a row from list for activating\rsliders and editing measures")
-                       : QStringLiteral("Seleziona una fila dalla lista per\rattivare gli slider e editare le misure");
-    }
-    need(sthelp, "start.sthelp").setText(text);
+    need(sthelp, "start.sthelp")
+        .setText(Language::text(rowSelected ? Language::Text::RowSelectedHelp : Language::Text::NoRowSelectedHelp));
 }
 
 void Start::ListBox1_Change()

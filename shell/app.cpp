@@ -6,6 +6,7 @@
 #include "core/documentfile.h"
 #include "core/filetypes.h"
 #include "core/globali.h"
+#include "core/language.h"
 #include "core/renderer.h"
 #include "core/rowlist.h"
 #include "core/snapshots.h"
@@ -203,7 +204,7 @@ void App::Event_Open()
     Globali::lingua = preferences.lingua;
     modbrowser::cartpa = preferences.cartpa;
 
-    if (Globali::lingua == 1)
+    if (Language::isEnglish())
         Globali::local_usa();
     else
         Globali::local_ita();
@@ -328,9 +329,7 @@ bool App::_FileSave_Action()
     // The writer renames its finished file over an existing one, so that file
     // is not deleted beforehand: a failed write leaves it as it was.
     if (!Globali::salva_presentazione(*file)) {
-        platform::services().messageBox(Globali::lingua == 1
-                                            ? QStringLiteral("The texture could not be saved.")
-                                            : QStringLiteral("Impossibile registrare la texture."));
+        platform::services().messageBox(Language::text(Language::Text::SaveFailed));
         return false;
     }
     Globali::nometexture = displayName(*file);
@@ -350,16 +349,14 @@ bool App::_FileImportfolder_Action()
         platform::services().beep();
         return false;
     }
-    const bool english = Globali::lingua == 1;
     const std::optional<platform::PictureTarget> target = platform::services().exportFile(
-        english ? QStringLiteral("Export texture") : QStringLiteral("Esporta texture"), QStringLiteral("texture.png"));
+        Language::text(Language::Text::ExportPrompt), QStringLiteral("texture.png"));
     if (!target)
         return false;
     // Written as documents are: a failed write leaves an existing file whole.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
     if (bytes.isEmpty() || !target->item.writeAtomically(bytes)) {
-        platform::services().messageBox(english ? QStringLiteral("The texture could not be exported.")
-                                                : QStringLiteral("Impossibile esportare la texture."));
+        platform::services().messageBox(Language::text(Language::Text::ExportFailed));
     }
     return false;
 }

@@ -184,7 +184,7 @@ QAction &MenuBar1::need(const char *name) const
 void MenuBar1::applyTexts(bool english)
 {
     for (const Language::MenuText &text : Language::menuTexts())
-        need(text.item).setText(english ? text.english : text.italian);
+        need(text.item).setText(Language::text(text.text, english));
 }
 
 QMenu *MenuBar1::menu(const QString &name) const

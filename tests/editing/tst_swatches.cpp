@@ -204,8 +204,8 @@ void TestSwatches::flags_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("helpAfter");
 
-    const QString englishStart = Language::startTexts(true).startHelp;
-    const QString italianStart = Language::startTexts(false).startHelp;
+    const QString englishStart = Language::text(Language::Text::StartHelp, true);
+    const QString italianStart = Language::text(Language::Text::StartHelp, false);
     QTest::newRow("to Italian from the English start help")
         << 1 << 1 << englishStart << 2 << "Controlli" << italianStart;
     QTest::newRow("to English from the Italian start help")
