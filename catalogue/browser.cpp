@@ -1,6 +1,7 @@
 #include "catalogue/browser.h"
 
 #include "catalogue/modbrowser.h"
+#include "catalogue/modeswitch.h"
 #include "catalogue/winstore.h"
 #include "core/documentfile.h"
 #include "core/globali.h"
@@ -166,33 +167,12 @@ void Browser::but_con_Action()
 
 void Browser::esegui_con()
 {
-    hide();
-    start().show();
-    Globali::controllo = true;
-    requestMenuEnabling();
-    if (modbrowser::qundo >= 1 && modbrowser::readTempSnapshot()) {
-        Globali::nometexture = displayName(modbrowser::tempSnapshot());
-        Globali::visualizza(true);
-        modbrowser::qundo = 0;
-    } else {
-        // The user must know the texture is gone, not find an empty one.
-        if (modbrowser::qundo >= 1) {
-            modbrowser::report(Language::Text::SnapshotUnreadable);
-            modbrowser::qundo = 0;
-        }
-        Globali::nuovonuovo();
-    }
-    close();
+    modeswitch::leaveCatalogue(modeswitch::Exit::GiveTextureBack);
 }
 
 void Browser::but_app_Action()
 {
-    // The document stays the entry last clicked; the snapshot is left alone.
-    hide();
-    start().show();
-    Globali::controllo = true;
-    requestMenuEnabling();
-    close();
+    modeswitch::leaveCatalogue(modeswitch::Exit::KeepDocument);
 }
 
 void Browser::but_bro_Action(int index)

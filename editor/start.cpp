@@ -1,5 +1,6 @@
 #include "editor/start.h"
 
+#include "catalogue/modeswitch.h"
 #include "core/globali.h"
 #include "core/language.h"
 #include "core/renderer.h"
@@ -98,6 +99,11 @@ void Start::but_del_Action()
 void Start::but_cat_Action()
 {
     esegui_cat();
+}
+
+void Start::esegui_cat()
+{
+    modeswitch::enterCatalogue();
 }
 
 namespace {

@@ -37,6 +37,10 @@ public:
     void esegui_del();
     void esegui_cat();
 
+    // Validates the field that holds the window's focus, when its text was
+    // edited and not yet validated.
+    void validatePendingField();
+
     controls::Rectangle *Rectangle1 = nullptr;
     controls::StaticText *StaticText2 = nullptr;
     controls::StaticText *sthelp = nullptr;
@@ -90,10 +94,6 @@ private:
     static bool hasCurrentRow();
     // A typed value within the slider's range goes through the slider.
     void handToSlider(int line, int value, bool rowDiffers);
-    // Validates the field that holds the window's focus, when its text was
-    // edited and not yet validated.
-    void validatePendingField();
-
     // One user step redraws once: see startmeasures.cpp.
     void inOneStep(const std::function<void()> &work);
     void redraw();
