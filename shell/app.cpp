@@ -2,6 +2,7 @@
 
 #include "catalogue/browser.h"
 #include "catalogue/modbrowser.h"
+#include "catalogue/modeswitch.h"
 #include "core/builtinpictures.h"
 #include "core/documentfile.h"
 #include "core/filetypes.h"
@@ -176,8 +177,14 @@ void App::openDocuments(const QStringList &documentPaths)
     for (const QString &path : documentPaths) {
         const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
         // The desktop asks only for documents that are there.
-        if (item && QFileInfo(item->absolutePath()).isFile())
-            Event_OpenDocument(*item);
+        if (!item || !QFileInfo(item->absolutePath()).isFile())
+            continue;
+        // Inside the catalogue the rescan and the way out would each put
+        // another texture in its place: back to Control first, as its button
+        // goes.
+        if (!Globali::controllo)
+            modeswitch::leaveCatalogue(modeswitch::Exit::GiveTextureBack);
+        Event_OpenDocument(*item);
     }
 }
 

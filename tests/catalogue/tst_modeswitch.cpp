@@ -42,6 +42,8 @@ private slots:
     void editKeepsTheClickedEntry();
     void deleteKeepsCatalogueMode();
     void reenteringCreatesTheWindowAfresh();
+    void documentOpenedInsideIsTheOneEdited_data();
+    void documentOpenedInsideIsTheOneEdited();
 
 private:
     std::unique_ptr<Session> m_session;
@@ -302,6 +304,60 @@ void TestModeSwitch::reenteringCreatesTheWindowAfresh()
     QCOMPARE(w.but_app->caption(), QStringLiteral("Modifica questa texture"));
     QCOMPARE(w.sthelp->text(), QStringLiteral("Scegli una texture dal catalogo cliccando sulle miniature"));
     QCOMPARE(w.geometry().topLeft(), QPoint(2, 40));
+}
+
+void TestModeSwitch::documentOpenedInsideIsTheOneEdited_data()
+{
+    QTest::addColumn<bool>("withRows");
+    QTest::addColumn<int>("clickedWell");
+    QTest::newRow("texture kept, nothing clicked") << true << 0;
+    QTest::newRow("texture kept, an entry clicked") << true << 2;
+    QTest::newRow("empty document, an entry clicked") << false << 1;
+}
+
+// A document the desktop hands over while the catalogue is shown: the
+// program goes back to Control with it, and neither the kept texture nor a
+// new document takes its place afterwards.
+void TestModeSwitch::documentOpenedInsideIsTheOneEdited()
+{
+    QFETCH(bool, withRows);
+    QFETCH(int, clickedWell);
+    if (withRows)
+        m_session->openDocument(userTexture());
+    start().esegui_cat();
+    if (clickedWell)
+        click(browser().iwell[clickedWell]);
+    const QString path = m_session->services.path(QStringLiteral("doc03.kq4"));
+    fixture::writeFile(path, rowsOfHeight(4, 500));
+
+    m_session->app->openDocuments({path});
+    settle();
+
+    const auto isDoc03 = [] {
+        return Globali::nometexture == QStringLiteral("doc03") && start().ListBox1->count() == 4 &&
+               start().ListBox1->lineText(3) == QStringLiteral("503 pixels/mm.");
+    };
+    QVERIFY(Globali::controllo);
+    QVERIFY(start().isVisible());
+    QVERIFY(!browserInstance().exists());
+    QVERIFY(checked("TextureControl"));
+    QVERIFY(enabled("FileNew"));
+    QVERIFY(isDoc03());
+    QVERIFY(fintexture().isVisible());
+    QVERIFY(fintexture().windowTitle().startsWith(QStringLiteral("doc03")));
+
+    // Texture > Control has nowhere to go now.
+    m_session->app->_TextureControl_Action();
+    settle();
+    QVERIFY(isDoc03());
+
+    // The next visit keeps doc03 and gives it back.
+    click(start().but_cat);
+    click(browser().iwell[1]);
+    click(browser().but_con);
+    settle();
+    QCOMPARE(start().ListBox1->count(), 4);
+    QCOMPARE(start().ListBox1->lineText(3), QStringLiteral("503 pixels/mm."));
 }
 
 QTEST_MAIN(TestModeSwitch)
