@@ -5,6 +5,11 @@
 
 using Language::Text;
 
+namespace {
+const QString kEnglishStart = QStringLiteral("Push <Add row>\rfor creating a new row of texture");
+const QString kItalianStart = QStringLiteral("Scegli <Aggiungi fila>\rper creare una fila di texture");
+} // namespace
+
 Q_DECLARE_METATYPE(Language::Text)
 
 class TestTexts : public QObject {
@@ -14,6 +19,8 @@ private slots:
     void bothLanguages();
     void currentLanguageFollowsLingua_data();
     void currentLanguageFollowsLingua();
+    void helpLineRule_data();
+    void helpLineRule();
 };
 
 void TestTexts::bothLanguages_data()
@@ -64,6 +71,33 @@ void TestTexts::currentLanguageFollowsLingua()
     QCOMPARE(Language::isEnglish(), english);
     for (int k = 0; k < int(Text::Count); ++k)
         QCOMPARE(Language::text(Text(k)), Language::text(Text(k), english));
+}
+
+void TestTexts::helpLineRule_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty, to English") << QString() << true << kEnglishStart;
+    QTest::newRow("empty, to Italian") << QString() << false << kItalianStart;
+    QTest::newRow("Italian start, to English") << kItalianStart << true << kEnglishStart;
+    QTest::newRow("English start, to Italian") << kEnglishStart << false << kItalianStart;
+    QTest::newRow("own start, English") << kEnglishStart << true << "Help";
+    QTest::newRow("own start, Italian") << kItalianStart << false << "Aiuto";
+    QTest::newRow("row list text, to English")
+        << "Usa i controlli in basso per cambiare\rmisure, colori e textures" << true << "Help";
+    QTest::newRow("other text, to Italian") << "Help" << false << "Aiuto";
+    QTest::newRow("start help without its line break")
+        << "Push <Add row> for creating a new row of texture" << false << "Aiuto";
+}
+
+void TestTexts::helpLineRule()
+{
+    QFETCH(QString, current);
+    QFETCH(bool, english);
+    QFETCH(QString, expected);
+    QCOMPARE(Language::helpLineAfterSwitch(current, english), expected);
 }
 
 QTEST_APPLESS_MAIN(TestTexts)

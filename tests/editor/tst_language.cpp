@@ -14,8 +14,6 @@
 namespace {
 
 const QString kCommand(QChar(0xF8FF));
-const QString kEnglishStart = QStringLiteral("Push <Add row>\rfor creating a new row of texture");
-const QString kItalianStart = QStringLiteral("Scegli <Aggiungi fila>\rper creare una fila di texture");
 
 // The current text of a target of the switch: "menu:FileNew", "start.title",
 // "start.but_add", "start.st_h(2)", "browser.title", "browser.but_con".
@@ -51,8 +49,6 @@ class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void helpLineRule_data();
-    void helpLineRule();
     void switchSetsTargets_data();
     void switchSetsTargets();
     void keyHintsEndInTwoBlanksSignAndKey();
@@ -70,33 +66,6 @@ void TestLanguage::initTestCase()
     Globali::initialise();
     modbrowser::initialise();
     modbrowser::cartpa = QStringLiteral("Browser");
-}
-
-void TestLanguage::helpLineRule_data()
-{
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<bool>("english");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("empty, to English") << QString() << true << kEnglishStart;
-    QTest::newRow("empty, to Italian") << QString() << false << kItalianStart;
-    QTest::newRow("Italian start, to English") << kItalianStart << true << kEnglishStart;
-    QTest::newRow("English start, to Italian") << kEnglishStart << false << kItalianStart;
-    QTest::newRow("own start, English") << kEnglishStart << true << "Help";
-    QTest::newRow("own start, Italian") << kItalianStart << false << "Aiuto";
-    QTest::newRow("row list text, to English")
-        << "Usa i controlli in basso per cambiare\rmisure, colori e textures" << true << "Help";
-    QTest::newRow("other text, to Italian") << "Help" << false << "Aiuto";
-    QTest::newRow("start help without its line break")
-        << "Push <Add row> for creating a new row of texture" << false << "Aiuto";
-}
-
-void TestLanguage::helpLineRule()
-{
-    QFETCH(QString, current);
-    QFETCH(bool, english);
-    QFETCH(QString, expected);
-    QCOMPARE(Language::helpLineAfterSwitch(current, english), expected);
 }
 
 void TestLanguage::switchSetsTargets_data()

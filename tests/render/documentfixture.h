@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTest>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,36 @@ inline void givePictures(bool backgroundPicture)
 inline QRgb pixel(const QImage &image, int x, int y)
 {
     return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
+}
+
+// Columns field and value: fields no document should hold, each measure at
+// 0, -1 and the integer limits, a colour and a shape out of range.
+inline void hostileFields()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("value");
+
+    const char *names[] = {"border", "height", "width 1", "width 2", "width 3", "offset"};
+    for (int field = 0; field <= 5; ++field)
+        for (int value : {0, -1, INT_MAX, INT_MIN})
+            QTest::addRow("%s %d", names[field], value) << field << value;
+    for (int value : {-1, 256, INT_MAX, INT_MIN}) {
+        QTest::addRow("red of tile 1 %d", value) << 12 << value;
+        QTest::addRow("shape of tile 1 %d", value) << 21 << value;
+    }
+}
+
+// Loads three rows whose field holds the value, every slot showing a picture.
+inline void loadHostile(int field, int value, PlainRowList *list = nullptr)
+{
+    std::vector<Globali::Row> rows = {row(2, 200, 300, 200, 100, 30), row(2, 150, 60, 70, 80, 40),
+                                      row(2, 100, 30, 20, 10, 99)};
+    for (Globali::Row &fields : rows)
+        fields[size_t(field)] = value;
+    load(rows, list);
+    const auto texture = std::make_shared<QImage>(coordinatePicture(16, 16));
+    for (auto &pictures : Globali::mappa)
+        pictures.fill(texture);
 }
 
 } // namespace fixture

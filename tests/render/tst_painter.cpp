@@ -1,4 +1,3 @@
-#include "catalogue/modbrowser.h"
 #include "core/painter.h"
 #include "core/renderer.h"
 #include "documentfixture.h"
@@ -55,7 +54,6 @@ private slots:
     void coversOpaquely();
     void preparedTileRepeatsPaintTile_data();
     void preparedTileRepeatsPaintTile();
-    void usesPaintTheirOwnTargets();
 };
 
 void TestPainter::init()
@@ -457,29 +455,6 @@ void TestPainter::preparedTileRepeatsPaintTile()
         paintTile(reference, 0, 2, picture, place.x(), place.y(), width, 12);
     }
     QCOMPARE(prepared, reference);
-}
-
-void TestPainter::usesPaintTheirOwnTargets()
-{
-    Globali::disegno.reset();
-    modbrowser::disegnino.reset();
-    QVERIFY_THROWS_EXCEPTION(NilObjectException, Globali::mattone(0, 2, Picture(), 0, 0, 4, 4));
-    QVERIFY_THROWS_EXCEPTION(NilObjectException, modbrowser::mattoncino(0, 2, Picture(), 0, 0, 4, 4));
-
-    Globali::disegno = std::make_shared<QImage>(blankTarget(8, 8));
-    modbrowser::disegnino = std::make_shared<QImage>(blankTarget(8, 8));
-    Globali::mattone(0, 2, Picture(), 0, 0, 4, 4);
-    QCOMPARE(fixture::pixel(*Globali::disegno, 3, 3), fixture::slotColour(0, 2));
-    QCOMPARE(fixture::pixel(*modbrowser::disegnino, 3, 3), kBackground);
-    modbrowser::mattoncino(0, 3, Picture(), 4, 4, 4, 4);
-    QCOMPARE(fixture::pixel(*modbrowser::disegnino, 4, 4), fixture::slotColour(0, 3));
-    QCOMPARE(fixture::pixel(*Globali::disegno, 4, 4), kBackground);
-
-    // A row the model does not hold is refused, not read past the table.
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(1, 2, Picture(), 0, 0, 4, 4));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(-1, 2, Picture(), 0, 0, 4, 4));
-    Globali::disegno.reset();
-    modbrowser::disegnino.reset();
 }
 
 QTEST_GUILESS_MAIN(TestPainter)

@@ -1,4 +1,3 @@
-#include "catalogue/modbrowser.h"
 #include "core/documentfile.h"
 #include "core/layout.h"
 #include "core/painter.h"
@@ -395,33 +394,15 @@ void TestRenderer::unrenderableTextureStaysHidden()
 
 void TestRenderer::hostileFieldsNeitherHangNorCrash_data()
 {
-    QTest::addColumn<int>("field");
-    QTest::addColumn<int>("value");
-
-    const char *names[] = {"border", "height", "width 1", "width 2", "width 3", "offset"};
-    for (int field = 0; field <= 5; ++field)
-        for (int value : {0, -1, INT_MAX, INT_MIN})
-            QTest::addRow("%s %d", names[field], value) << field << value;
-    for (int value : {-1, 256, INT_MAX, INT_MIN}) {
-        QTest::addRow("red of tile 1 %d", value) << 12 << value;
-        QTest::addRow("shape of tile 1 %d", value) << 21 << value;
-    }
+    fixture::hostileFields();
 }
 
 void TestRenderer::hostileFieldsNeitherHangNorCrash()
 {
     QFETCH(int, field);
     QFETCH(int, value);
-    Rows rows = {fixture::row(2, 200, 300, 200, 100, 30), fixture::row(2, 150, 60, 70, 80, 40),
-                 fixture::row(2, 100, 30, 20, 10, 99)};
-    for (Globali::Row &fields : rows)
-        fields[size_t(field)] = value;
-    auto texture = std::make_shared<QImage>(fixture::coordinatePicture(16, 16));
-
     for (bool rotated : {false, true}) {
-        fixture::load(rows, &m_list);
-        for (auto &pictures : Globali::mappa)
-            pictures.fill(texture);
+        fixture::loadHostile(field, value, &m_list);
         Globali::disegno.reset();
         Globali::ruotato = rotated;
         Globali::visualizza(true);
@@ -432,9 +413,6 @@ void TestRenderer::hostileFieldsNeitherHangNorCrash()
         } else {
             QVERIFY(!Globali::disegno);
         }
-        modbrowser::nonvisualizza();
-        if (modbrowser::disegnino)
-            QVERIFY(modbrowser::disegnino->width() >= 1 && modbrowser::disegnino->height() >= 1);
     }
 }
 

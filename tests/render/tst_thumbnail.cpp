@@ -4,6 +4,7 @@
 #include "core/renderer.h"
 #include "documentfixture.h"
 #include "fakeservices.h"
+#include "platform/errors.h"
 
 #include <QtTest>
 
@@ -13,6 +14,7 @@ Q_DECLARE_METATYPE(Rows)
 namespace {
 const Globali::Row kDocument1 = fixture::row(2, 120, 162, 168, 168, 50);
 const Globali::Row kTall = fixture::row(0, 300, 150, 150, 150, 0);
+const QRgb kBackground = qRgb(1, 2, 3);
 } // namespace
 
 class TestThumbnail : public QObject {
@@ -29,6 +31,9 @@ private slots:
     void leavesTheTextureAlone();
     void paintsLikeEveryRectangleInOrder_data();
     void paintsLikeEveryRectangleInOrder();
+    void usesPaintTheirOwnTargets();
+    void hostileFieldsNeitherHangNorCrash_data();
+    void hostileFieldsNeitherHangNorCrash();
 
 private:
     FakeServices *m_services = nullptr;
@@ -188,6 +193,58 @@ void TestThumbnail::paintsLikeEveryRectangleInOrder()
     for (const layout::PaintedRect &r : tiles.rects)
         paintTile(reference, r.row, r.slot, Globali::mappa[size_t(r.row)][size_t(r.slot)], r.x, r.y, r.w, r.h);
     QCOMPARE(*thumbnail, reference);
+}
+
+// The texture's tile painter and the thumbnail's each paint on their own
+// picture.
+void TestThumbnail::usesPaintTheirOwnTargets()
+{
+    fixture::load({fixture::row(1, 10, 10, 10, 10, 0)});
+    for (int field = 21; field <= 23; ++field)
+        Globali::dati[0][size_t(field)] = 0;
+    const auto blankTarget = [] {
+        auto image = std::make_shared<QImage>(8, 8, QImage::Format_ARGB32_Premultiplied);
+        image->fill(kBackground);
+        return image;
+    };
+
+    Globali::disegno.reset();
+    modbrowser::disegnino.reset();
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, Globali::mattone(0, 2, Picture(), 0, 0, 4, 4));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, modbrowser::mattoncino(0, 2, Picture(), 0, 0, 4, 4));
+
+    Globali::disegno = blankTarget();
+    modbrowser::disegnino = blankTarget();
+    Globali::mattone(0, 2, Picture(), 0, 0, 4, 4);
+    QCOMPARE(fixture::pixel(*Globali::disegno, 3, 3), fixture::slotColour(0, 2));
+    QCOMPARE(fixture::pixel(*modbrowser::disegnino, 3, 3), kBackground);
+    modbrowser::mattoncino(0, 3, Picture(), 4, 4, 4, 4);
+    QCOMPARE(fixture::pixel(*modbrowser::disegnino, 4, 4), fixture::slotColour(0, 3));
+    QCOMPARE(fixture::pixel(*Globali::disegno, 4, 4), kBackground);
+
+    // A row the model does not hold is refused, not read past the table.
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(1, 2, Picture(), 0, 0, 4, 4));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(-1, 2, Picture(), 0, 0, 4, 4));
+    Globali::disegno.reset();
+    modbrowser::disegnino.reset();
+}
+
+void TestThumbnail::hostileFieldsNeitherHangNorCrash_data()
+{
+    fixture::hostileFields();
+}
+
+void TestThumbnail::hostileFieldsNeitherHangNorCrash()
+{
+    QFETCH(int, field);
+    QFETCH(int, value);
+    for (bool rotated : {false, true}) {
+        fixture::loadHostile(field, value, &m_list);
+        Globali::ruotato = rotated;
+        modbrowser::nonvisualizza();
+        if (modbrowser::disegnino)
+            QVERIFY(modbrowser::disegnino->width() >= 1 && modbrowser::disegnino->height() >= 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThumbnail)
