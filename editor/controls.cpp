@@ -1,8 +1,11 @@
 #include "editor/controls.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -303,6 +306,10 @@ private:
 EditField::EditField(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new LengthLimit(m_limit, this));
+    // Where the focus goes is known only once it has arrived: a focus-out
+    // alone may be a visit to a menu that the menu bar then keeps.
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 void EditField::setColors(const QColor &text, const QColor &background)
@@ -321,17 +328,45 @@ void EditField::setMaxLength(int limit)
     m_limit = qMax(0, limit);
 }
 
-void EditField::focusOutEvent(QFocusEvent *event)
+bool EditField::event(QEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    switch (event->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::ActiveWindowFocusReason:
-    case Qt::MenuBarFocusReason:
-        return;
-    default:
-        emit lostFocus();
+    // The line edit claims Ctrl+Z even with nothing of its own to undo; the
+    // key then goes on as the shortcut of the menus' Undo.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) &&
+        !isUndoAvailable()) {
+        event->ignore();
+        return false;
     }
+    return QLineEdit::event(event);
+}
+
+void EditField::focusInEvent(QFocusEvent *event)
+{
+    m_holding = true;
+    QLineEdit::focusInEvent(event);
+}
+
+void EditField::focusMoved(QWidget *now)
+{
+    if (!m_holding || !now || now == this || now->window() != window())
+        return;
+    for (const QWidget *w = now; w; w = w->parentWidget()) {
+        if (qobject_cast<const QMenuBar *>(w))
+            return;
+    }
+    m_holding = false;
+    emit lostFocus();
+}
+
+void EditField::keyPressEvent(QKeyEvent *event)
+{
+    if (m_confirmsOnReturn && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Taken here: the window's default button must not answer it too.
+        event->accept();
+        emit confirmed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 // --- Slider

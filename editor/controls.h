@@ -147,13 +147,19 @@ private:
     bool m_multiline = false;
 };
 
-// A one-line entry field that reports losing the keyboard focus. Its
+// A one-line entry field that reports being left and confirmed. Its
 // character limit holds back what the user types, never what the program
 // shows: a measure read from a document may be longer than the limit, and
 // cutting it on display would store the cut value when the field is left.
-// Only a focus that leaves the field within its window counts: a menu that
-// pops up or another window that becomes active gives it back unchanged, so
-// lostFocus is not raised for them.
+//
+// The field is left once the keyboard focus lands on another control of its
+// window, whatever held the focus in between: a menu or popup, another
+// window, or the menu bar, which keeps the focus after a menu closed with
+// Escape. A focus that only visits those and comes back leaves nothing.
+// Ctrl+Z undoes the field's own typing, and with none goes on to the menus'
+// Undo. Return and keypad Enter go on to the window's default button, unless
+// the field is made to take them itself: it is then confirmed and keeps the
+// focus.
 class EditField : public QLineEdit {
     Q_OBJECT
 public:
@@ -162,15 +168,23 @@ public:
     void setColors(const QColor &text, const QColor &background);
     void setMaxLength(int limit);
     int maxLength() const { return m_limit; }
+    void setConfirmsOnReturn(bool confirms) { m_confirmsOnReturn = confirms; }
 
 signals:
     void lostFocus();
+    void confirmed();
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void focusMoved(QWidget *now);
     int m_limit = 32767;
+    // Has had the focus since it was last left.
+    bool m_holding = false;
+    bool m_confirmsOnReturn = false;
 };
 
 // A horizontal slider that reports its value only when the user lets go (no

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 
 Start::Start()
@@ -79,6 +80,20 @@ void Start::hideEvent(QHideEvent *event)
     if (!event->spontaneous())
         validatePendingField();
     QMainWindow::hideEvent(event);
+}
+
+// Return is the default button's, Add row; a field takes it for itself, and a
+// focused button answers it as its own press.
+void Start::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    auto *focused = qobject_cast<QPushButton *>(focusWidget());
+    QPushButton *pressed = focused ? focused : but_add;
+    if (pressed && pressed->isEnabled() && pressed->isVisible())
+        pressed->click();
 }
 
 void Start::but_add_Action()

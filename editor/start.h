@@ -36,9 +36,9 @@ public:
     void esegui_dup();
     void esegui_del();
     void esegui_cat();
-
-    // Validates the field that holds the window's focus, when its text was
-    // edited and not yet validated.
+    // Validates every field whose typed value was not validated yet (the
+    // user went to a menu or another window), as leaving it would: before a
+    // command runs, when the window hides, before the catalogue saves.
     void validatePendingField();
 
     controls::Rectangle *Rectangle1 = nullptr;
@@ -81,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // In startdesign.cpp: the 49 controls in their design order, each bound
@@ -94,6 +95,7 @@ private:
     static bool hasCurrentRow();
     // A typed value within the slider's range goes through the slider.
     void handToSlider(int line, int value, bool rowDiffers);
+
     // One user step redraws once: see startmeasures.cpp.
     void inOneStep(const std::function<void()> &work);
     void redraw();

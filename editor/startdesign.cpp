@@ -182,9 +182,11 @@ void Start::createControls(QWidget *client)
             ef_h[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ef_h[k]->setFrame(true);
             ef_h[k]->setMaxLength(line.limit);
+            ef_h[k]->setConfirmsOnReturn(true);
             ef_h[k]->setText(QString::fromUtf8(line.field));
             ef_h[k]->setEnabled(false);
             connect(ef_h[k], &EditField::lostFocus, this, [this, k] { ef_h_LostFocus(k); });
+            connect(ef_h[k], &EditField::confirmed, this, [this, k] { ef_h_LostFocus(k); });
             break;
         }
         case Piece::StaticText1:

@@ -107,13 +107,12 @@ void Start::handToSlider(int line, int value, bool rowDiffers)
         Sliderh_ValueChanged(line);
 }
 
-// A value typed into a field and not yet validated (the user went to a menu
-// or another window) is validated when the window hides, and before the
-// catalogue saves the texture.
+// A field's text edited by the user and not yet validated is modified: the
+// validation, like every refill, sets the text anew.
 void Start::validatePendingField()
 {
     for (int k = 0; k < 6; ++k) {
-        if (ef_h[k] && focusWidget() == ef_h[k])
+        if (ef_h[k] && ef_h[k]->isModified())
             ef_h_LostFocus(k);
     }
 }

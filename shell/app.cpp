@@ -136,9 +136,14 @@ int App::_Main(int &argc, char **argv)
 
 void App::_ApplicationAddMenuHandlers()
 {
+    // A value still typed in a field is validated before any command, chosen
+    // or by its key, so the command works on the document the window shows.
     for (const Binding &binding : kBindings) {
-        connect(&MenuBar1::get().need(binding.item), &QAction::triggered, this,
-                [this, handler = binding.handler] { (this->*handler)(); });
+        connect(&MenuBar1::get().need(binding.item), &QAction::triggered, this, [this, handler = binding.handler] {
+            if (startInstance().exists())
+                start().validatePendingField();
+            (this->*handler)();
+        });
     }
     // The menus' states are computed whenever one is about to be shown, and
     // before a key is tried as a shortcut (eventFilter).

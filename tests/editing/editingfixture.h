@@ -148,6 +148,20 @@ inline void leave(QWidget *control)
     QCoreApplication::sendEvent(control, &event);
 }
 
+// A click into a control, which takes the keyboard focus as a user's does.
+inline void clickInto(QWidget *control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    QTRY_VERIFY(control->hasFocus());
+}
+
+// Typing over a field's whole text.
+inline void typeOver(controls::EditField *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
 // The texture window as the renderer reaches it, counting the redraws: each
 // hands the window one new picture.
 class CountingView : public TextureView {

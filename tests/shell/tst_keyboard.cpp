@@ -1,3 +1,4 @@
+#include "editor/controls.h"
 #include "shell/menubar.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@ private slots:
 
 private:
     QMainWindow m_window;
+    controls::EditField *m_field = nullptr;
 };
 
 void TestKeyboard::initTestCase()
@@ -25,6 +27,8 @@ void TestKeyboard::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QFAIL("needs an X server: run the tests under xvfb-run");
     MenuBar1::get().attachTo(&m_window);
+    m_field = new controls::EditField(&m_window);
+    m_window.setCentralWidget(m_field);
     m_window.resize(200, 100);
     m_window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_window));
@@ -34,20 +38,34 @@ void TestKeyboard::typed_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Ctrl and plus, typed as Shift+=") << QStringLiteral("ctrl+plus") << QStringLiteral("TextureAddRow");
-    QTest::newRow("Ctrl and the keypad's plus") << QStringLiteral("ctrl+KP_Add") << QStringLiteral("TextureAddRow");
-    QTest::newRow("Ctrl and equals") << QStringLiteral("ctrl+equal") << QStringLiteral("TextureDuplicateRow");
-    QTest::newRow("Ctrl and minus") << QStringLiteral("ctrl+minus") << QStringLiteral("TextureDeleteRow");
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("Ctrl and plus, typed as Shift+=")
+        << QStringLiteral("ctrl+plus") << QStringLiteral("TextureAddRow") << false;
+    QTest::newRow("Ctrl and the keypad's plus")
+        << QStringLiteral("ctrl+KP_Add") << QStringLiteral("TextureAddRow") << false;
+    QTest::newRow("Ctrl and equals") << QStringLiteral("ctrl+equal") << QStringLiteral("TextureDuplicateRow") << false;
+    QTest::newRow("Ctrl and minus") << QStringLiteral("ctrl+minus") << QStringLiteral("TextureDeleteRow") << false;
     QTest::newRow("Ctrl and the keypad's minus") << QStringLiteral("ctrl+KP_Subtract")
-                                                 << QStringLiteral("TextureDeleteRow");
-    QTest::newRow("Ctrl+E") << QStringLiteral("ctrl+e") << QStringLiteral("FileImportfolder");
-    QTest::newRow("Ctrl+1") << QStringLiteral("ctrl+1") << QStringLiteral("TextureZoomin");
+                                                 << QStringLiteral("TextureDeleteRow") << false;
+    QTest::newRow("Ctrl+E") << QStringLiteral("ctrl+e") << QStringLiteral("FileImportfolder") << false;
+    QTest::newRow("Ctrl+1") << QStringLiteral("ctrl+1") << QStringLiteral("TextureZoomin") << false;
+    // A field keeps Ctrl+Z for its own typing only.
+    QTest::newRow("Ctrl+Z in a field with nothing typed") << QStringLiteral("ctrl+z") << QStringLiteral("EditUndo")
+                                                          << true;
+    QTest::newRow("Ctrl+S in a field") << QStringLiteral("ctrl+s") << QStringLiteral("FileSave") << true;
 }
 
 void TestKeyboard::typed()
 {
     QFETCH(QString, keys);
     QFETCH(QString, expected);
+    QFETCH(bool, inField);
+    m_field->setText(QStringLiteral("12"));
+    m_field->setFocusPolicy(inField ? Qt::StrongFocus : Qt::NoFocus);
+    if (inField)
+        m_field->setFocus();
+    else
+        m_field->clearFocus();
 
     QStringList triggered;
     QObject listening; // its end disconnects, however the test ends
@@ -60,6 +78,7 @@ void TestKeyboard::typed()
     for (int attempt = 0; attempt < 5 && triggered.isEmpty(); ++attempt) {
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window}), 0);
         QTRY_VERIFY(m_window.isActiveWindow());
+        QCOMPARE(m_field->hasFocus(), inField);
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", keys}), 0);
         if (QTest::qWaitFor([&triggered] { return !triggered.isEmpty(); }, 2000))
             break;
