@@ -110,6 +110,8 @@ void Winstore::opening()
     Event_Open();
     show();
     ef_h->setFocus();
+    // Typing replaces the proposed name rather than extending it.
+    ef_h->selectAll();
 }
 
 void Winstore::Event_Open()

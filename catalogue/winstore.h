@@ -14,7 +14,7 @@ class StaticText;
 // texture (read back from the temporary snapshot) to the catalogue folder as
 // the typed name followed by ".kq4". It comes on screen when it is created and
 // closes itself once a texture is stored or on Cancel, so each use creates it
-// afresh with "Texture" in its field. A refused name keeps it open, with the
+// afresh with "Texture" selected in its field. A refused name keeps it open, with the
 // typed text, for the user to change.
 class Winstore : public QMainWindow {
     Q_OBJECT

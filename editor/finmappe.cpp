@@ -14,6 +14,7 @@
 #include "shell/menubar.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -274,6 +275,15 @@ void Finmappe::BevelBut_Action(int index)
 
     close();
     Globali::visualizza(true);
+}
+
+void Finmappe::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 // The preview's corners are measured from its shorter side, its height, as

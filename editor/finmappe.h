@@ -83,6 +83,10 @@ public:
 
     void BevelBut_Action(int index);
     void Slider1_ValueChanged();
+
+protected:
+    // Escape closes the chooser as its close button does, choosing nothing.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The single instance, created on first use.

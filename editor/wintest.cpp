@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "platform/window.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -50,6 +51,16 @@ bool Wintest::Event_MouseDown(int, int)
 {
     close();
     return false;
+}
+
+// The window covers the screen: without a mouse, Escape is the way out.
+void Wintest::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 QList<int> Wintest::tilePositions(int pictureExtent, int windowExtent)

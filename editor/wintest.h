@@ -13,8 +13,9 @@ class Canvas;
 // The tiling test: a frameless modal window over the whole main screen,
 // covered with copies of the rendered texture laid from the top-left corner,
 // so the user sees how it repeats. It owns the one tiling picture, made when
-// it opens; the rendered picture is only read. A click anywhere closes it,
-// and the next Test command builds it afresh from the texture as it then is.
+// it opens; the rendered picture is only read. A click anywhere or Escape
+// closes it, and the next Test command builds it afresh from the texture as
+// it then is.
 class Wintest : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     // Draws copies of the picture at every pair of those positions into the
     // target, each at its own size; copies reaching over an edge are cut.
     static void tile(QImage &target, const QImage &picture);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     controls::Canvas *m_area = nullptr;

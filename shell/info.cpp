@@ -151,13 +151,19 @@ bool Info::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A default button presses on Return only inside a dialog; this box is a
-// main window, so it does that itself.
+// A default button presses on Return, and Escape closes, only inside a
+// dialog; this box is a main window, so it does both itself. OK is its only
+// answer.
 void Info::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         PushButton1->click();
         return;
+    default:
+        break;
     }
     QMainWindow::keyPressEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/browser.h"
 #include "editor/start.h"
+#include "platform/qtlanguage.h"
 #include "shell/menubar.h"
 
 namespace Globali {
@@ -10,6 +11,8 @@ namespace {
 
 void applyLanguage(bool english)
 {
+    // Without Qt's Italian the program's own texts still switch.
+    platform::setQtLanguage(english);
     MenuBar1::get().applyTexts(english);
     start().applyTexts(english);
     browser().applyTexts(english);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The language switch: the menu bar, the main control window and the
-// catalogue window, in that order, each apply their texts of one language
-// from the core's tables. Touching a window creates it. A menu item or
+// The language switch: Qt's own texts (its standard dialogs), then the menu
+// bar, the main control window and the catalogue window, in that order, each
+// apply their texts of one language from the core's tables. Touching a window creates it. A menu item or
 // control that cannot be found raises NilObjectException; the texts already
 // applied stay.
 namespace Globali {

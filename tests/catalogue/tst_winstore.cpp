@@ -40,6 +40,8 @@ private slots:
     void storesTheSnapshotUnderTheTypedName();
     void keyboard_data();
     void keyboard();
+    void typingReplacesTheProposedName_data();
+    void typingReplacesTheProposedName();
     void refusedNames_data();
     void refusedNames();
     void entryWithoutExtensionDoesNotBlock();
@@ -171,6 +173,39 @@ void TestWinstore::keyboard()
 
     QVERIFY(!winstoreInstance().exists());
     QCOMPARE(QFile::exists(m_session->entry("Texture.kq4")), stores);
+}
+
+// The field comes with its proposal selected and the focus in it, so the
+// user's first keys replace it; a key that only moves keeps it.
+void TestWinstore::typingReplacesTheProposedName_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("a name") << QList<int>{} << "brick" << "brick.kq4";
+    QTest::newRow("Backspace, then a name") << QList<int>{Qt::Key_Backspace} << "brick" << "brick.kq4";
+    QTest::newRow("End, then more") << QList<int>{Qt::Key_End} << " 2" << "Texture 2.kq4";
+}
+
+void TestWinstore::typingReplacesTheProposedName()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Winstore &w = openDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(QApplication::focusWidget(), w.ef_h);
+    QCOMPARE(w.ef_h->selectedText(), QStringLiteral("Texture"));
+
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+
+    QVERIFY(!winstoreInstance().exists());
+    QCOMPARE(fixture::fileContents(m_session->entry(stored)), userTexture());
 }
 
 void TestWinstore::refusedNames_data()

@@ -2,6 +2,7 @@
 #include "core/filetypes.h"
 #include "core/globali.h"
 #include "editor/start.h"
+#include "editor/wintest.h"
 #include "fakeservices.h"
 #include "shell/info.h"
 
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void aboutBoxClosesAsOk();
+    void tilingTestEndsWithEscape();
 
 private:
     static bool closeByWindowManager(QWidget &window);
@@ -64,6 +66,8 @@ void TestWindowManager::cleanupTestCase()
 {
     if (infoInstance().exists())
         infoInstance().destroy();
+    if (wintestInstance().exists())
+        wintestInstance().destroy();
     m_openbox.terminate();
     if (!m_openbox.waitForFinished(5000))
         m_openbox.kill();
@@ -97,6 +101,23 @@ void TestWindowManager::aboutBoxClosesAsOk()
     QVERIFY(QTest::qWaitForWindowExposed(&info(), 20000));
     info().PushButton1_Action();
     QTRY_VERIFY(!infoInstance().exists());
+}
+
+// The tiling test covers the screen without a frame; the window manager must
+// still hand it the keyboard, so that Escape typed on the X keyboard, with no
+// click first, ends it.
+void TestWindowManager::tilingTestEndsWithEscape()
+{
+    m_services.screen = QSize(1280, 1024);
+    Globali::disegno = std::make_shared<QImage>(32, 24, QImage::Format_RGB32);
+    Globali::disegno->fill(Qt::darkCyan);
+    Wintest &test = wintest();
+    QVERIFY(QTest::qWaitForWindowExposed(&test, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(test.isActiveWindow(), 20000);
+
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Escape"}), 0);
+    QTRY_VERIFY(!wintestInstance().exists());
+    Globali::disegno.reset();
 }
 
 QTEST_MAIN(TestWindowManager)

@@ -77,6 +77,7 @@ private slots:
     void texts();
     void choices_data();
     void choices();
+    void closeButtonChangesNothing_data();
     void closeButtonChangesNothing();
     void preview_data();
     void preview();
@@ -463,15 +464,34 @@ void TestFinmappe::choices()
     QCOMPARE(m_view.backdrop.get(), Globali::disegno.get());
 }
 
+// The close button, or Escape wherever the focus is, as a keyboard user
+// closes it.
+void TestFinmappe::closeButtonChangesNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "close button";
+    QTest::newRow("Escape on the slider") << "Escape on the slider";
+    QTest::newRow("Escape on a texture button") << "Escape on a texture button";
+}
+
 void TestFinmappe::closeButtonChangesNothing()
 {
+    QFETCH(QString, way);
     Globali::puntatore = 2;
     Globali::textindex = 1;
     Finmappe &w = finmappe();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Slider1->track()->setValue(80);
-    QCloseEvent event;
-    QApplication::sendEvent(w.windowHandle(), &event);
+    if (way == "close button") {
+        QCloseEvent event;
+        QApplication::sendEvent(w.windowHandle(), &event);
+    } else {
+        QWidget *focused = way.endsWith("slider") ? static_cast<QWidget *>(w.Slider1->track()) : w.BevelBut[7];
+        focused->setFocus();
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_Escape);
+    }
     flushClosedWindows();
 
     QVERIFY(!finmappeInstance().exists());

@@ -37,7 +37,8 @@ private slots:
     void links();
     void okClosesAndShowsTheControlWindow_data();
     void okClosesAndShowsTheControlWindow();
-    void returnPressesOk();
+    void keysPressOk_data();
+    void keysPressOk();
     void reopenedFresh();
 
 private:
@@ -193,16 +194,31 @@ void TestInfo::okClosesAndShowsTheControlWindow()
     QVERIFY(m_services.urls.isEmpty());
 }
 
-void TestInfo::returnPressesOk()
+// Typed where the focus is, on OK; OK is the box's only answer, so Escape
+// gives it too.
+void TestInfo::keysPressOk_data()
 {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Return") << Qt::Key_Return << true;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << true;
+    QTest::newRow("Escape") << Qt::Key_Escape << true;
+    QTest::newRow("a letter") << Qt::Key_Q << false;
+}
+
+void TestInfo::keysPressOk()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, closes);
     start().hide();
     Info &w = info();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
-    QTest::keyClick(&w, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), w.PushButton1);
+    QTest::keyClick(QApplication::focusWidget(), key);
     flushClosedWindows();
-    QVERIFY(!infoInstance().exists());
-    QVERIFY(start().isVisible());
+    QCOMPARE(infoInstance().exists(), !closes);
+    QCOMPARE(start().isVisible(), closes);
 }
 
 void TestInfo::reopenedFresh()

@@ -60,6 +60,8 @@ private slots:
     void withoutPictureNothingIsTiled();
     void clickCloses_data();
     void clickCloses();
+    void keys_data();
+    void keys();
     void nextTestTilesTheNewRendering();
 
 private:
@@ -210,6 +212,33 @@ void TestWintest::clickCloses()
     QVERIFY(!w.isVisible());
     flushClosedWindows();
     QVERIFY(!wintestInstance().exists());
+    QCOMPARE(Globali::disegno.get(), rendered.get());
+}
+
+// The window covers the screen, so a keyboard user needs Escape to leave;
+// other keys leave the test shown.
+void TestWintest::keys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Escape") << Qt::Key_Escape << true;
+    QTest::newRow("Return") << Qt::Key_Return << false;
+    QTest::newRow("Space") << Qt::Key_Space << false;
+    QTest::newRow("a letter") << Qt::Key_Q << false;
+}
+
+void TestWintest::keys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, closes);
+    m_services.screen = QSize(640, 480);
+    Globali::disegno = std::make_shared<QImage>(coordinatePicture(30, 20));
+    const Picture rendered = Globali::disegno;
+    Wintest &w = wintest();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, key);
+    flushClosedWindows();
+    QCOMPARE(wintestInstance().exists(), !closes);
     QCOMPARE(Globali::disegno.get(), rendered.get());
 }
 
