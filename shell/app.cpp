@@ -116,15 +116,9 @@ int App::_Main(int &argc, char **argv)
         platform::RunningCopy running(platform::services().appFolder());
         if (running.handOver(documents))
             return 0;
-        Globali::initialise();
-        modbrowser::initialise();
-        FileTypes::_Initialize();
-        App app;
-        MenuBar1::get();
-        app._ApplicationAddMenuHandlers();
-        app._MakeDefaultView();
-        connect(&running, &platform::RunningCopy::documentsRequested, &app, &App::openDocuments);
-        app.raiseOpen(documents);
+        const std::unique_ptr<App> app = startUp();
+        connect(&running, &platform::RunningCopy::documentsRequested, app.get(), &App::openDocuments);
+        app->raiseOpen(documents);
         return framework.exec();
     } catch (const std::exception &exception) {
         Application::reportUnhandled(&exception);
@@ -132,6 +126,18 @@ int App::_Main(int &argc, char **argv)
         Application::reportUnhandled(nullptr);
     }
     return 1;
+}
+
+std::unique_ptr<App> App::startUp()
+{
+    Globali::initialise();
+    modbrowser::initialise();
+    FileTypes::_Initialize();
+    auto app = std::make_unique<App>();
+    MenuBar1::get();
+    app->_ApplicationAddMenuHandlers();
+    app->_MakeDefaultView();
+    return app;
 }
 
 void App::_ApplicationAddMenuHandlers()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 namespace platform {
 class FolderItem;
@@ -22,10 +23,15 @@ public:
     // The application object while one exists, else nullptr.
     static App *current();
 
-    // The process entry's start-up sequence: the framework, the tables, the
-    // file types, this object, the menu bar, the bindings, the default window,
-    // then the event loop. Returns the process's exit status.
+    // The process entry: the framework, the hand-over to a copy already
+    // running, start-up, then the event loop. Returns the process's exit
+    // status.
     static int _Main(int &argc, char **argv);
+
+    // Start-up in its order: the tables, the file types, this object, the
+    // menu bar, the bindings, the default window. The tests start the program
+    // through it too.
+    static std::unique_ptr<App> startUp();
 
     // Start-up steps, in their order.
     void _ApplicationAddMenuHandlers();
@@ -46,24 +52,23 @@ public:
     void Event_Close();
     void Event_Open();
 
-    // Menu handlers; each returns false. Virtual so that a test can tell which
-    // one a menu item reaches.
-    virtual bool _AppleQuorvelinfo_Action();
-    virtual bool _FileOpen_Action();
-    virtual bool _FileSave_Action();
-    virtual bool _FileNew_Action();
-    virtual bool _FileImportfolder_Action();
-    virtual bool _EditUndo_Action();
-    virtual bool _TextureRotate_Action();
-    virtual bool _TextureAddRow_Action();
-    virtual bool _TextureControl_Action();
-    virtual bool _TextureBrowser_Action();
-    virtual bool _TextureDuplicateRow_Action();
-    virtual bool _TextureDeleteRow_Action();
-    virtual bool _TextureTest_Action();
-    virtual bool _TextureZoomin_Action();
-    virtual bool _TextureZoomout_Action();
-    virtual bool _TextureZoombest_Action();
+    // Menu handlers; each returns false.
+    bool _AppleQuorvelinfo_Action();
+    bool _FileOpen_Action();
+    bool _FileSave_Action();
+    bool _FileNew_Action();
+    bool _FileImportfolder_Action();
+    bool _EditUndo_Action();
+    bool _TextureRotate_Action();
+    bool _TextureAddRow_Action();
+    bool _TextureControl_Action();
+    bool _TextureBrowser_Action();
+    bool _TextureDuplicateRow_Action();
+    bool _TextureDeleteRow_Action();
+    bool _TextureTest_Action();
+    bool _TextureZoomin_Action();
+    bool _TextureZoomout_Action();
+    bool _TextureZoombest_Action();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,6 +12,7 @@
 #include "editor/listbox.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "programstart.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
@@ -23,10 +24,10 @@
 #include <QtTest>
 #include <memory>
 
-// The program as the catalogue sees it: the application object (for the
-// menus' enabling), the main control window with its row list, the texture
-// window, a scripted desktop whose application folder is a fresh temporary
-// folder, and an empty catalogue folder "cat" inside it.
+// The program as the catalogue sees it, started afresh: the application
+// object, the main control window with its row list, the texture window, a
+// scripted desktop whose application folder is a fresh temporary folder, and
+// an empty catalogue folder "cat" inside it.
 namespace fixture {
 
 inline QByteArray document(const std::vector<Globali::Row> &rows, std::vector<Globali::RowRefs> refs = {})
@@ -69,19 +70,14 @@ class Session {
 public:
     Session()
     {
-        Globali::initialise();
-        modbrowser::initialise();
-        Globali::zoom = 1;
-        Globali::controllo = true;
-        Globali::undosi = true;
-        Globali::lingua = 1;
-        Globali::nometexture = QStringLiteral("Texture");
-        for (int n = 1; n <= 22; ++n)
-            Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
+        app = startProgram();
         QDir(services.appFolder()).mkdir(QStringLiteral("cat"));
         modbrowser::cartpa = catalogue();
-        app = std::make_unique<App>();
-        app->_MakeDefaultView();
+        // The language switch made the catalogue window on the folder of the
+        // preferences; each test opens it afresh on its own folder.
+        if (Browser *window = browserInstance().peek())
+            window->close();
+        settle();
         start().ListBox1->removeAll();
         start().show();
     }

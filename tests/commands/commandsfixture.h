@@ -9,6 +9,7 @@
 #include "editor/start.h"
 #include "fakeservices.h"
 #include "menuchoice.h"
+#include "programstart.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
@@ -19,35 +20,21 @@
 #include <QStringList>
 #include <memory>
 
-// The application as the menu commands meet it: the real application object
-// with its bindings, the real windows, and a scripted desktop whose
-// application folder is a temporary folder. Each test starts from the Open
-// event with an empty document in control mode.
+// The application as the menu commands meet it: the program started afresh
+// for each test, its real windows, and a scripted desktop whose application
+// folder is a temporary folder; the document is empty, in control mode.
 class CommandsFixture {
 public:
-    static void initialiseOnce()
-    {
-        Globali::initialise();
-        modbrowser::initialise();
-        FileTypes::_Initialize();
-    }
-
     void setUp()
     {
-        app = std::make_unique<App>();
-        app->_ApplicationAddMenuHandlers();
-        app->_MakeDefaultView();
-        app->Event_Open();
+        app = startProgram();
         Globali::nuovonuovo();
-        Globali::ruotato = false;
         start().show();
     }
 
     void tearDown()
     {
         app.reset();
-        Globali::ruotato = false;
-        Globali::controllo = true;
         services.openPaths.clear();
         services.savePaths.clear();
         services.openTypes.clear();

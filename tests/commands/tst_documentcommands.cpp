@@ -21,7 +21,6 @@ class TestDocumentCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CommandsFixture::initialiseOnce(); }
     void init() { m.setUp(); }
     void cleanup() { m.tearDown(); }
 

@@ -23,7 +23,6 @@ class TestTextureCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CommandsFixture::initialiseOnce(); }
     void init() { m.setUp(); }
     void cleanup() { m.tearDown(); }
 

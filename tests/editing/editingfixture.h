@@ -1,9 +1,9 @@
 #pragma once
 
-// The main control window as the running program has it: the document's row
-// list is the window's list, the redraw goes to the real texture window, an
-// application object answers the menu-enabling requests, and the desktop is
-// scripted with the application's folder in a temporary folder.
+// The main control window as the running program has it once started: the
+// document's row list is the window's list, the redraw goes to the real
+// texture window, the application object answers the menus, and the desktop
+// is scripted with the application's folder in a temporary folder.
 
 #include "catalogue/browser.h"
 #include "catalogue/modbrowser.h"
@@ -17,6 +17,7 @@
 #include "editor/listbox.h"
 #include "editor/start.h"
 #include "fakeservices.h"
+#include "programstart.h"
 #include "shell/app.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
@@ -27,23 +28,6 @@
 #include <memory>
 
 namespace editing {
-
-inline void setUpProgram(std::unique_ptr<App> &app)
-{
-    Globali::initialise();
-    modbrowser::initialise();
-    modbrowser::cartpa = QStringLiteral("Browser");
-    Globali::lingua = 1;
-    Globali::zoom = 1;
-    Globali::controllo = true;
-    Globali::undosi = true;
-    for (int n = 1; n <= 22; ++n)
-        Globali::texture[size_t(n)] = BuiltinPictures::textureNumber(n);
-    app = std::make_unique<App>();
-    app->_MakeDefaultView();
-    start();
-    browser();
-}
 
 inline QString appFile(const FakeServices &services, const char *name)
 {

@@ -62,8 +62,7 @@ private:
 
 void TestFieldFocus::initTestCase()
 {
-    setUpProgram(m_app);
-    m_app->_ApplicationAddMenuHandlers();
+    m_app = startProgram();
     start().show();
     start().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&start()));

@@ -58,8 +58,7 @@ private:
 
 void TestMeasures::initTestCase()
 {
-    setUpProgram(m_app);
-    m_app->_ApplicationAddMenuHandlers();
+    m_app = startProgram();
     start().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&start()));
 }

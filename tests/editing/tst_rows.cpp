@@ -93,7 +93,7 @@ private:
 
 void TestRows::initTestCase()
 {
-    setUpProgram(m_app);
+    m_app = startProgram();
     QVERIFY(QTest::qWaitForWindowExposed(&start()));
 }
 

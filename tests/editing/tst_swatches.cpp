@@ -46,7 +46,7 @@ private:
 
 void TestSwatches::initTestCase()
 {
-    setUpProgram(m_app);
+    m_app = startProgram();
     QVERIFY(QTest::qWaitForWindowExposed(&start()));
 }
 

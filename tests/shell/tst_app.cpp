@@ -10,6 +10,7 @@
 #include "editor/fintexture.h"
 #include "editor/listbox.h"
 #include "editor/start.h"
+#include "editor/wintest.h"
 #include "fakeservices.h"
 #include "shell/info.h"
 #include "shell/languageswitch.h"
@@ -25,35 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The application object with every menu handler recording that it ran.
-class RecordingApp : public App {
-public:
-    QStringList calls;
-
-private:
-    bool record(const char *item)
-    {
-        calls << QString::fromLatin1(item);
-        return false;
-    }
-    bool _AppleQuorvelinfo_Action() override { return record("AppleQuorvelinfo"); }
-    bool _FileOpen_Action() override { return record("FileOpen"); }
-    bool _FileSave_Action() override { return record("FileSave"); }
-    bool _FileNew_Action() override { return record("FileNew"); }
-    bool _FileImportfolder_Action() override { return record("FileImportfolder"); }
-    bool _EditUndo_Action() override { return record("EditUndo"); }
-    bool _TextureRotate_Action() override { return record("TextureRotate"); }
-    bool _TextureAddRow_Action() override { return record("TextureAddRow"); }
-    bool _TextureControl_Action() override { return record("TextureControl"); }
-    bool _TextureBrowser_Action() override { return record("TextureBrowser"); }
-    bool _TextureDuplicateRow_Action() override { return record("TextureDuplicateRow"); }
-    bool _TextureDeleteRow_Action() override { return record("TextureDeleteRow"); }
-    bool _TextureTest_Action() override { return record("TextureTest"); }
-    bool _TextureZoomin_Action() override { return record("TextureZoomin"); }
-    bool _TextureZoomout_Action() override { return record("TextureZoomout"); }
-    bool _TextureZoombest_Action() override { return record("TextureZoombest"); }
-};
 
 QAction *item(const char *name)
 {
@@ -92,7 +64,6 @@ class TestApp : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -123,28 +94,30 @@ private slots:
 private:
     QString appFile(const char *name) const { return m_services.path(QString::fromLatin1(name)); }
     void setRows(int count);
+    QStringList observed() const;
 
     FakeServices m_services;
-    std::unique_ptr<RecordingApp> m_app;
+    std::unique_ptr<App> m_app;
 };
-
-void TestApp::initTestCase()
-{
-    Globali::initialise();
-    modbrowser::initialise();
-    FileTypes::_Initialize();
-}
 
 void TestApp::init()
 {
-    m_app = std::make_unique<RecordingApp>();
-    m_app->_ApplicationAddMenuHandlers();
-    m_app->_MakeDefaultView();
+    m_app = App::startUp();
 }
 
 void TestApp::cleanup()
 {
     m_app.reset();
+    m_services.openTypes.clear();
+    m_services.saveRequests.clear();
+    m_services.exportTitles.clear();
+    m_services.messages.clear();
+    m_services.beeps = 0;
+    for (QWidget *window : {static_cast<QWidget *>(infoInstance().peek()), static_cast<QWidget *>(wintestInstance().peek())}) {
+        if (window)
+            window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
         QFile::remove(appFile(name));
     setRows(0);
@@ -155,6 +128,27 @@ void TestApp::setRows(int count)
     start().ListBox1->removeAll();
     for (int i = 0; i < count; ++i)
         start().ListBox1->addLine(Globali::rowLine(200));
+}
+
+// What the program shows of itself, to tell which command ran: the desktop's
+// dialogs and beeps, the windows shown, the state and the document's rows.
+QStringList TestApp::observed() const
+{
+    const auto shown = [](QWidget *window) { return window && window->isVisible(); };
+    QStringList rows;
+    for (int i = 0; i < start().ListBox1->count(); ++i)
+        rows << start().ListBox1->lineText(i);
+    return {QStringLiteral("open dialogs %1").arg(m_services.openTypes.size()),
+            QStringLiteral("save dialogs %1").arg(m_services.saveRequests.size()),
+            QStringLiteral("export dialogs %1").arg(m_services.exportTitles.size()),
+            QStringLiteral("beeps %1").arg(m_services.beeps),
+            QStringLiteral("about box %1").arg(shown(infoInstance().peek())),
+            QStringLiteral("tiling test %1").arg(shown(wintestInstance().peek())),
+            QStringLiteral("rotated %1").arg(Globali::ruotato),
+            QStringLiteral("zoom %1").arg(Globali::zoom),
+            QStringLiteral("control %1").arg(Globali::controllo),
+            QStringLiteral("undo %1").arg(Globali::undoactive),
+            QStringLiteral("rows ") + rows.join(QLatin1Char('|'))};
 }
 
 void TestApp::firstRun()
@@ -285,17 +279,51 @@ void TestApp::pathReadBackAfterQuit()
 void TestApp::bindings_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : kEditingItems)
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QStringList>("changes");
+
+    // A document of two rows, the first selected, at zoom 3, with a step to
+    // undo.
+    QTest::newRow("AppleQuorvelinfo") << "AppleQuorvelinfo" << false << QStringList{"about box 1"};
+    QTest::newRow("FileOpen") << "FileOpen" << false << QStringList{"open dialogs 1"};
+    QTest::newRow("FileSave") << "FileSave" << false << QStringList{"save dialogs 1"};
+    QTest::newRow("FileNew") << "FileNew" << false << QStringList{"zoom 1", "undo 0", "rows "};
+    QTest::newRow("FileImportfolder") << "FileImportfolder" << false << QStringList{"export dialogs 1"};
+    QTest::newRow("EditUndo") << "EditUndo" << false << QStringList{"undo 0"};
+    QTest::newRow("TextureRotate") << "TextureRotate" << false << QStringList{"rotated 1"};
+    QTest::newRow("TextureAddRow") << "TextureAddRow" << false << QStringList{"rows 100 pixels/mm.|200 pixels/mm.|50 pixels/mm."};
+    QTest::newRow("TextureControl") << "TextureControl" << true << QStringList{"control 1"};
+    QTest::newRow("TextureBrowser") << "TextureBrowser" << false << QStringList{"control 0"};
+    QTest::newRow("TextureDuplicateRow") << "TextureDuplicateRow" << false << QStringList{"rows 100 pixels/mm.|100 pixels/mm.|50 pixels/mm."};
+    QTest::newRow("TextureDeleteRow") << "TextureDeleteRow" << false << QStringList{"rows 50 pixels/mm."};
+    QTest::newRow("TextureTest") << "TextureTest" << false << QStringList{"tiling test 1"};
+    QTest::newRow("TextureZoomin") << "TextureZoomin" << false << QStringList{"zoom 2"};
+    QTest::newRow("TextureZoomout") << "TextureZoomout" << false << QStringList{"zoom 4"};
+    QTest::newRow("TextureZoombest") << "TextureZoombest" << false << QStringList{"zoom 1"};
 }
 
+// Each item reaches its own handler, told by what that handler alone does.
 void TestApp::bindings()
 {
     QFETCH(QString, name);
+    QFETCH(bool, catalogue);
+    QFETCH(QStringList, changes);
+    m_app->Event_Open();
+    fixture::writeFile(appFile("Two.kq4"), document({100, 50}));
+    m_app->Event_OpenDocument(*platform::FolderItem::fromPath(appFile("Two.kq4")));
+    Globali::rowList().setSelectedIndex(0);
+    Globali::zoom = 3;
+    Globali::undoactive = true;
+    if (catalogue)
+        start().esegui_cat();
+    const QStringList before = observed();
+
     QAction *action = MenuBar1::get().item(name);
     action->setEnabled(true);
     action->trigger();
-    QCOMPARE(m_app->calls, QStringList{name});
+    QStringList after = observed();
+    after.removeIf([&before](const QString &entry) { return before.contains(entry); });
+    QCOMPARE(after, changes);
 }
 
 void TestApp::unboundItems_data()
@@ -309,8 +337,11 @@ void TestApp::unboundItems_data()
 void TestApp::unboundItems()
 {
     QFETCH(QString, name);
+    m_app->Event_Open();
+    setRows(2);
+    const QStringList before = observed();
     MenuBar1::get().item(name)->trigger();
-    QCOMPARE(m_app->calls, QStringList());
+    QCOMPARE(observed(), before);
 }
 
 void TestApp::enabling_data()
@@ -424,8 +455,14 @@ void TestApp::shortcutsFollowTheState()
     Globali::undoactive = false;
     Globali::zoom = 1;
     setRows(rows);
+    QStringList triggered;
+    QObject receiver;
+    for (const char *name : kEditingItems) {
+        connect(item(name), &QAction::triggered, &receiver,
+                [&triggered, name] { triggered << QString::fromLatin1(name); });
+    }
     QTest::keySequence(&start(), keys);
-    QCOMPARE(m_app->calls, handled);
+    QCOMPARE(triggered, handled);
 }
 
 void TestApp::fileMenuMnemonic_data()

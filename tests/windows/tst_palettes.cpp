@@ -81,7 +81,7 @@ private:
 
 void TestPalettes::initTestCase()
 {
-    editing::setUpProgram(m_app);
+    m_app = startProgram();
 }
 
 void TestPalettes::cleanupTestCase()
