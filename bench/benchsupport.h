@@ -19,7 +19,7 @@ class BenchServices : public platform::Services {
 public:
     explicit BenchServices(const QString &appFolder = {}) : m_appFolder(appFolder) {}
     std::optional<QColor> chooseColor(const QString &, const QColor &) override { return {}; }
-    std::optional<platform::FolderItem> openFile(const QString &) override { return {}; }
+    std::optional<platform::FolderItem> openFile(const QString &, const QString &) override { return {}; }
     std::optional<platform::FolderItem> saveFile(const QString &, const QString &) override { return {}; }
     std::optional<platform::FolderItem> selectFolder() override { return {}; }
     void messageBox(const QString &) override {}

@@ -17,6 +17,7 @@
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 
 using namespace controls;
@@ -206,7 +207,7 @@ bool Browser::iwell_MouseDown(int index, int, int)
     modbrowser::selectedName = item->name();
 
     Globali::apri_presentazione(*item);
-    Globali::nometexture = displayName(*item);
+    nameDocumentAfter(*item);
     Globali::visualizza(true);
     need(but_app, "browser.but_app").setEnabled(true);
     need(but_rem, "browser.but_rem").setEnabled(true);
@@ -250,6 +251,12 @@ QString displayName(const platform::FolderItem &item)
 {
     const QString name = item.name();
     return name.left(qMax<qsizetype>(0, name.size() - 4));
+}
+
+void nameDocumentAfter(const platform::FolderItem &file)
+{
+    Globali::nometexture = displayName(file);
+    Globali::documentFolder = QFileInfo(file.absolutePath()).absolutePath();
 }
 
 QString catalogueStatusLine(const QString &path, int textures)

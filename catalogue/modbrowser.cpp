@@ -4,7 +4,6 @@
 #include "core/snapshots.h"
 #include "platform/services.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace modbrowser {
@@ -43,15 +42,11 @@ void initialise()
 
 bool readTempSnapshot()
 {
-    // The reader turns a file it cannot open into an empty document; the
+    // The reader would turn a file it cannot open into an empty document; the
     // user's texture must not silently become that.
     const platform::FolderItem snapshot = tempSnapshot();
-    QFile file(snapshot.absolutePath());
-    if (snapshot.typeName() != kTextureType || !file.open(QIODevice::ReadOnly))
-        return false;
-    file.close();
-    Globali::apri_presentazione(snapshot);
-    return true;
+    return snapshot.typeName() == kTextureType
+           && Globali::apri_presentazione(snapshot, Globali::Unopenable::Keeps);
 }
 
 void report(Language::Text message)
@@ -92,6 +87,21 @@ bool entryRule(const platform::FolderItem &item, InAppFolder inAppFolder)
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
 {
     return isSnapshotName(fileName) && isAppFolder(folder.absolutePath());
+}
+
+bool writesOverSnapshot(const platform::FolderItem &file)
+{
+    // The writer replaces what a link names, and a link may dangle.
+    const QFileInfo info(file.absolutePath());
+    QStringList paths = {info.absoluteFilePath(), info.canonicalFilePath()};
+    if (info.isSymLink())
+        paths << info.symLinkTarget();
+    for (const QString &path : paths) {
+        const QFileInfo each(path);
+        if (!path.isEmpty() && isSnapshotName(each.fileName()) && isAppFolder(each.absolutePath()))
+            return true;
+    }
+    return false;
 }
 
 bool isAppFolder(const platform::FolderItem &folder)

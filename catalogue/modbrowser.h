@@ -59,6 +59,11 @@ bool isAppFolder(const platform::FolderItem &folder);
 // snapshot files, whatever its case.
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName);
 
+// Whether writing the file would write over one of the program's snapshot
+// files: its name is a snapshot's in the application's folder, however
+// either is spelled, or it is a link to one.
+bool writesOverSnapshot(const platform::FolderItem &file);
+
 // Shows the message in the current language.
 void report(Language::Text message);
 

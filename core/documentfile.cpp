@@ -117,25 +117,29 @@ Picture resolveReference(const QString &reference)
     return resolveReference(reference, read);
 }
 
-void apri_presentazione(const std::optional<platform::FolderItem> &file)
+bool apri_presentazione(const std::optional<platform::FolderItem> &file, Unopenable unopenable)
 {
     platform::PictureCache cache;
-    apri_presentazione(file, cache);
+    return apri_presentazione(file, cache, unopenable);
 }
 
-void apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache)
+bool apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache,
+                        Unopenable unopenable)
 {
     if (!file)
-        return;
+        return false;
+    QFile device(file->absolutePath());
+    const bool opened = QFileInfo(device.fileName()).isFile() && device.open(QIODevice::ReadOnly);
+    if (!opened && unopenable == Unopenable::Keeps)
+        return false;
+
     rowList().removeAll();
     qdati = 0;
     resizeRows(1);
     disegno.reset();
+    if (!opened)
+        return false;
 
-    // A file that cannot be opened as text leaves the empty document.
-    QFile device(file->absolutePath());
-    if (!QFileInfo(device.fileName()).isFile() || !device.open(QIODevice::ReadOnly))
-        return;
     DocumentFile::Content content = DocumentFile::read(&device);
     device.close();
 
@@ -145,6 +149,7 @@ void apri_presentazione(const std::optional<platform::FolderItem> &file, platfor
     mappa = DocumentFile::pictures(fmappa, cache);
     for (const Row &row : dati)
         rowList().addLine(rowLine(row[1]));
+    return true;
 }
 
 } // namespace Globali

@@ -46,12 +46,18 @@ namespace Globali {
 bool salva_presentazione(const platform::FolderItem &file,
                          platform::FolderItem::Sync sync = platform::FolderItem::Sync::ToDisk);
 
+// What the reader does when the file cannot be opened (missing, not a
+// regular file, unreadable): leave the empty document of its reset, or leave
+// the document as it was, the file being tried before anything is reset.
+enum class Unopenable { Empties, Keeps };
+
 // Replaces the document and the row list by the file's content; does nothing
 // for none. Neither redraws nor names the document. Picture files come from
 // the cache when one is given (several reads may share one), else from a
-// cache of this read alone.
-void apri_presentazione(const std::optional<platform::FolderItem> &file);
-void apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache);
+// cache of this read alone. Whether the file was read.
+bool apri_presentazione(const std::optional<platform::FolderItem> &file, Unopenable unopenable = Unopenable::Empties);
+bool apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache,
+                        Unopenable unopenable = Unopenable::Empties);
 
 // The picture a slot reference names, as the reader resolves it: a missing
 // file, or one past the read's memory bound, gives the notfound placeholder.

@@ -17,6 +17,7 @@ int qdati = 0;
 int puntatore = 0;
 int textindex = 0;
 QString nometexture;
+QString documentFolder;
 int zoom = 0;
 int scala = 0;
 bool ruotato = false;
@@ -70,7 +71,8 @@ void nuovonuovo()
     rowList().removeAll();
     qdati = 0;
     resizeRows(1);
-    nometexture = QStringLiteral("Texture");
+    nometexture = kUntitledName;
+    documentFolder.clear();
     disegno.reset();
     visualizza(true);
     zoom = 1;
@@ -89,6 +91,7 @@ void initialise()
     puntatore = 0;
     textindex = 0;
     nometexture.clear();
+    documentFolder.clear();
     zoom = 0;
     scala = 0;
     ruotato = false;

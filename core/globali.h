@@ -36,6 +36,9 @@ extern int qdati;
 extern int puntatore;
 extern int textindex;
 extern QString nometexture;
+// The folder of the file the document was last read from or saved to, where
+// Save proposes to write it again; empty for a document of no file.
+extern QString documentFolder;
 extern int zoom;
 extern int scala;
 extern bool ruotato;
@@ -44,6 +47,9 @@ extern bool controllo;
 extern bool undosi;
 extern bool undoactive;
 extern int lastlist;
+
+// The name of a new document.
+inline const QString kUntitledName = QStringLiteral("Texture");
 
 // Reference prefix of a built-in texture: "xxintmappaxx" followed by 1..22.
 inline const QString kBuiltinPrefix = QStringLiteral("xxintmappaxx");

@@ -90,6 +90,9 @@ constexpr Entry kTexts[] = {
     {Text::SaveFailed, "The texture could not be saved.", "Impossibile registrare la texture."},
     {Text::ExportPrompt, "Export texture", "Esporta texture"},
     {Text::ExportFailed, "The texture could not be exported.", "Impossibile esportare la texture."},
+    {Text::OpenFailed, "The texture \"%1\" could not be opened.", "Impossibile aprire la texture \"%1\"."},
+    {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
+     "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
     {Text::ColourPrompt, "Color", "Colore"},
 
     {Text::FlagTag, "click here for english language", "clicca qui per l'italiano"},

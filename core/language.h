@@ -38,6 +38,8 @@ enum class Text {
     StoreTitle, StoreName, StoreCancel, StoreAdd,
     // The document commands.
     SaveFailed, ExportPrompt, ExportFailed,
+    OpenFailed,   // %1: the file's name
+    SnapshotName, // the chosen file is one of the program's own snapshot files
     ColourPrompt,
     // Design-time texts that show both languages at once.
     FlagTag, FlagsCaption,

@@ -251,7 +251,7 @@ void Finmappe::BevelBut_Action(int index)
     // its own.
     std::optional<platform::FolderItem> file;
     if (index == kOpen)
-        file = platform::services().openFile(QStringLiteral("special/any"));
+        file = platform::services().openFile(QStringLiteral("special/any"), QString());
 
     const int p = Globali::puntatore;
     const int s = Globali::textindex;

@@ -36,7 +36,7 @@ public:
         QString extension; // added to a bare name, without the dot
     };
 
-    SaveDialog(QWidget *parent, const QString &title, const QString &defaultName, const QList<Filter> &filters)
+    SaveDialog(QWidget *parent, const QString &title, const QString &proposal, const QList<Filter> &filters)
         : QFileDialog(parent, title), m_filters(filters)
     {
         setAcceptMode(QFileDialog::AcceptSave);
@@ -47,8 +47,13 @@ public:
         setNameFilters(labels);
         if (!filters.isEmpty())
             setDefaultSuffix(filters.first().extension);
-        if (!defaultName.isEmpty())
-            selectFile(defaultName);
+        if (QDir::isAbsolutePath(proposal)) {
+            const QFileInfo proposed(proposal);
+            setDirectory(proposed.absolutePath());
+            selectFile(proposed.fileName());
+        } else if (!proposal.isEmpty()) {
+            selectFile(proposal);
+        }
     }
 
     // Index of the filter the user chose.
@@ -106,19 +111,19 @@ std::optional<QColor> QtServices::chooseColor(const QString &prompt, const QColo
     return chosen;
 }
 
-std::optional<FolderItem> QtServices::openFile(const QString &typeName)
+std::optional<FolderItem> QtServices::openFile(const QString &typeName, const QString &folder)
 {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), QString(), QString(), dialogFilter(typeName));
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), QString(), folder, dialogFilter(typeName));
     if (path.isEmpty())
         return std::nullopt;
     return FolderItem::fromPath(path);
 }
 
-std::optional<FolderItem> QtServices::saveFile(const QString &typeName, const QString &defaultName)
+std::optional<FolderItem> QtServices::saveFile(const QString &typeName, const QString &proposal)
 {
     const FileType *type = registeredFileType(typeName);
     const QString extension = type ? type->Extensions.section(QLatin1Char('.'), 1, 1) : QString();
-    SaveDialog dialog(dialogParent(), QString(), defaultName, {{dialogFilter(typeName), extension}});
+    SaveDialog dialog(dialogParent(), QString(), proposal, {{dialogFilter(typeName), extension}});
     dialog.exec();
     const QString path = dialog.chosenPath();
     if (path.isEmpty())
@@ -151,13 +156,13 @@ bool QtServices::openUrl(const QString &url)
     return QDesktopServices::openUrl(QUrl(url));
 }
 
-std::optional<PictureTarget> QtServices::exportFile(const QString &title, const QString &defaultName)
+std::optional<PictureTarget> QtServices::exportFile(const QString &title, const QString &proposal)
 {
     const QList<PictureFormat> formats = exportFormats();
     QList<SaveDialog::Filter> filters;
     for (const PictureFormat &format : formats)
         filters << SaveDialog::Filter{format.label, format.extensions.first()};
-    SaveDialog dialog(dialogParent(), title, defaultName, filters);
+    SaveDialog dialog(dialogParent(), title, proposal, filters);
     dialog.exec();
     const QString path = dialog.chosenPath();
     const std::optional<FolderItem> item = FolderItem::fromPath(path);

@@ -27,15 +27,19 @@ public:
     virtual ~Services() = default;
 
     virtual std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) = 0;
-    // Open dialog filtered by a registered file-type name; none when cancelled.
-    virtual std::optional<FolderItem> openFile(const QString &typeName) = 0;
-    virtual std::optional<FolderItem> saveFile(const QString &typeName, const QString &defaultName) = 0;
+    // Open dialog filtered by a registered file-type name, starting in the
+    // folder (empty: the dialog's own choice); none when cancelled.
+    virtual std::optional<FolderItem> openFile(const QString &typeName, const QString &folder) = 0;
+    // The save dialogs propose a file: a bare name, or a path whose folder
+    // they start in.
+    virtual std::optional<FolderItem> saveFile(const QString &typeName, const QString &proposal) = 0;
     virtual std::optional<FolderItem> selectFolder() = 0;
     virtual void messageBox(const QString &text) = 0;
     virtual void beep() = 0;
     virtual bool openUrl(const QString &url) = 0;
-    // The picture-export dialog, titled as given; none when cancelled.
-    virtual std::optional<PictureTarget> exportFile(const QString &title, const QString &defaultName) = 0;
+    // The picture-export dialog, titled as given; none when cancelled. The
+    // proposed name's extension follows the format the user chooses.
+    virtual std::optional<PictureTarget> exportFile(const QString &title, const QString &proposal) = 0;
     virtual QSize screenSize() = 0;
     virtual QString appFolder() = 0;
 };
@@ -48,13 +52,13 @@ void setServices(Services *replacement);
 class QtServices : public Services {
 public:
     std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) override;
-    std::optional<FolderItem> openFile(const QString &typeName) override;
-    std::optional<FolderItem> saveFile(const QString &typeName, const QString &defaultName) override;
+    std::optional<FolderItem> openFile(const QString &typeName, const QString &folder) override;
+    std::optional<FolderItem> saveFile(const QString &typeName, const QString &proposal) override;
     std::optional<FolderItem> selectFolder() override;
     void messageBox(const QString &text) override;
     void beep() override;
     bool openUrl(const QString &url) override;
-    std::optional<PictureTarget> exportFile(const QString &title, const QString &defaultName) override;
+    std::optional<PictureTarget> exportFile(const QString &title, const QString &proposal) override;
     QSize screenSize() override;
     QString appFolder() override;
 

@@ -187,8 +187,7 @@ void App::openDocuments(const QStringList &documentPaths)
     }
     for (const QString &path : documentPaths) {
         const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
-        // The desktop asks only for documents that are there.
-        if (!item || !QFileInfo(item->absolutePath()).isFile())
+        if (!item)
             continue;
         // Inside the catalogue the rescan and the way out would each put
         // another texture in its place: back to Control first, as its button
@@ -237,7 +236,8 @@ void App::Event_Open()
     Fintexture &texture = fintexture();
     platform::setClientPosition(&texture, 228, 46);
 
-    Globali::nometexture = QStringLiteral("Texture");
+    Globali::nometexture = Globali::kUntitledName;
+    Globali::documentFolder.clear();
     Globali::disegno.reset();
 
     Globali::texture[0].reset();
@@ -262,8 +262,14 @@ void App::Event_Close()
 
 void App::Event_OpenDocument(const platform::FolderItem &item)
 {
-    Globali::apri_presentazione(item);
-    Globali::nometexture = displayName(item);
+    // Tried before anything is reset: a file that cannot be read leaves the
+    // user's texture as it was.
+    if (!Globali::apri_presentazione(item, Globali::Unopenable::Keeps)) {
+        platform::services().messageBox(Language::text(Language::Text::OpenFailed).arg(item.name()));
+        return;
+    }
+    nameDocumentAfter(item);
+    m_lastFolder = Globali::documentFolder;
     Globali::visualizza(true);
 }
 
@@ -331,7 +337,7 @@ bool App::_AppleQuorvelinfo_Action()
 bool App::_FileOpen_Action()
 {
     const std::optional<platform::FolderItem> file =
-        platform::services().openFile(FileTypes::pZellaroTexture.Name);
+        platform::services().openFile(FileTypes::pZellaroTexture.Name, m_lastFolder);
     if (!file)
         return false;
     Event_OpenDocument(*file);
@@ -340,9 +346,9 @@ bool App::_FileOpen_Action()
 
 bool App::_FileSave_Action()
 {
-    const std::optional<platform::FolderItem> file = platform::services().saveFile(
-        FileTypes::pZellaroTexture.Name, Globali::nometexture + QStringLiteral(".kq4"));
-    if (!file)
+    const std::optional<platform::FolderItem> file =
+        platform::services().saveFile(FileTypes::pZellaroTexture.Name, proposedFile(QStringLiteral(".kq4")));
+    if (!file || refusedAsSnapshot(*file))
         return false;
     // The writer renames its finished file over an existing one, so that file
     // is not deleted beforehand: a failed write leaves it as it was.
@@ -350,7 +356,8 @@ bool App::_FileSave_Action()
         platform::services().messageBox(Language::text(Language::Text::SaveFailed));
         return false;
     }
-    Globali::nometexture = displayName(*file);
+    nameDocumentAfter(*file);
+    m_lastFolder = Globali::documentFolder;
     Globali::visualizza(true);
     return false;
 }
@@ -367,9 +374,11 @@ bool App::_FileImportfolder_Action()
         platform::services().beep();
         return false;
     }
-    const std::optional<platform::PictureTarget> target = platform::services().exportFile(
-        Language::text(Language::Text::ExportPrompt), QStringLiteral("texture.png"));
-    if (!target)
+    const QList<platform::PictureFormat> formats = platform::exportFormats();
+    const QString extension = formats.isEmpty() ? QString() : QLatin1Char('.') + formats.first().extensions.first();
+    const std::optional<platform::PictureTarget> target =
+        platform::services().exportFile(Language::text(Language::Text::ExportPrompt), proposedFile(extension));
+    if (!target || refusedAsSnapshot(target->item))
         return false;
     // Written as documents are: a failed write leaves an existing file whole.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
@@ -377,6 +386,31 @@ bool App::_FileImportfolder_Action()
         platform::services().messageBox(Language::text(Language::Text::ExportFailed));
     }
     return false;
+}
+
+QString App::proposedFile(const QString &extension) const
+{
+    QString folder = Globali::documentFolder.isEmpty() ? m_lastFolder : Globali::documentFolder;
+    QString name = Globali::nometexture;
+    // A folder left to the dialog is its own start, the current folder. A
+    // document read back from a snapshot file is named after it: the user
+    // gets the untitled name instead, never the snapshot's place.
+    const QString where = folder.isEmpty() ? QDir::currentPath() : folder;
+    const std::optional<platform::FolderItem> own =
+        platform::FolderItem::fromPath(QDir(where).filePath(name + QStringLiteral(".kq4")));
+    if (own && modbrowser::writesOverSnapshot(*own)) {
+        name = Globali::kUntitledName;
+        folder = m_lastFolder;
+    }
+    return folder.isEmpty() ? name + extension : QDir(folder).filePath(name + extension);
+}
+
+bool App::refusedAsSnapshot(const platform::FolderItem &file)
+{
+    if (!modbrowser::writesOverSnapshot(file))
+        return false;
+    platform::services().messageBox(Language::text(Language::Text::SnapshotName));
+    return true;
 }
 
 bool App::_EditUndo_Action()

@@ -74,8 +74,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The file Save and Export propose, with that extension: the document's
+    // name in its own folder.
+    QString proposedFile(const QString &extension) const;
+    // Tells the user when the file is one of the program's snapshot files.
+    static bool refusedAsSnapshot(const platform::FolderItem &file);
+
     bool m_closed = false;
     QStringList m_waiting;
+    // Where a document was last opened from or saved to in this run: where
+    // Open starts, and Save for a document of no file.
+    QString m_lastFolder;
 };
 
 // Asks the application to recompute which menu items are enabled (its

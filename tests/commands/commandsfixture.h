@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/browser.h"
 #include "catalogue/modbrowser.h"
 #include "core/documentfile.h"
 #include "core/filetypes.h"
@@ -15,6 +16,7 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QStringList>
@@ -34,14 +36,21 @@ public:
 
     void tearDown()
     {
+        // The catalogue window, made at the start, would keep the folder it
+        // resolved for the next start.
+        if (Browser *window = browserInstance().peek())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         services.openPaths.clear();
         services.savePaths.clear();
         services.openTypes.clear();
+        services.openFolders.clear();
         services.saveRequests.clear();
         services.messages.clear();
         services.exportTargets.clear();
         services.exportTitles.clear();
+        services.exportProposals.clear();
         services.beeps = 0;
         for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
             QFile::remove(appFile(name));

@@ -1,12 +1,15 @@
 #include "commandsfixture.h"
 #include "fulldisk.h"
+#include "unreadablefile.h"
 
+#include "catalogue/browser.h"
+#include "editor/controls.h"
 #include "core/renderer.h"
 #include "core/undo.h"
-#include "fulldisk.h"
 
 #include <QDir>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -28,6 +31,12 @@ private slots:
     void openThenSave();
     void cancelledDialogsChangeNothing_data();
     void cancelledDialogsChangeNothing();
+    void unopenableDocumentKeepsTheCurrent_data();
+    void unopenableDocumentKeepsTheCurrent();
+    void dialogsStartWhereTheDocumentIs();
+    void writingOverASnapshotIsRefused_data();
+    void writingOverASnapshotIsRefused();
+    void noSnapshotIsProposedAfterTheCatalogue();
     void saveReplacesAnExistingFile();
     void failedSave_data();
     void failedSave();
@@ -90,7 +99,7 @@ void TestDocumentCommands::openThenSave()
 
     m.services.savePaths.push_back(m.appFile(saveFile));
     QVERIFY(CommandsFixture::choose("FileSave"));
-    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + openedName + ".kq4"});
+    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + m.appFile(openedName + ".kq4")});
     QCOMPARE(fixture::fileContents(m.appFile(saveFile)), original);
     QCOMPARE(Globali::nometexture, savedName);
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title(savedName, 144, 70));
@@ -125,6 +134,195 @@ void TestDocumentCommands::cancelledDialogsChangeNothing()
     QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 180));
     QCOMPARE(QDir(m.services.folder.path()).entryList(QDir::Files), files);
     QVERIFY(m.services.messages.isEmpty());
+}
+
+void TestDocumentCommands::unopenableDocumentKeepsTheCurrent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing, English") << "missing" << 1 << "The texture \"Wall.kq4\" could not be opened.";
+    QTest::newRow("missing, Italian") << "missing" << 2 << "Impossibile aprire la texture \"Wall.kq4\".";
+    QTest::newRow("a folder") << "folder" << 1 << "The texture \"Wall.kq4\" could not be opened.";
+    QTest::newRow("mode 000") << "unreadable" << 2 << "Impossibile aprire la texture \"Wall.kq4\".";
+}
+
+// File > Open of a file that cannot be read says so, and the texture being
+// edited stays as it was.
+void TestDocumentCommands::unopenableDocumentKeepsTheCurrent()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    start().ListBox1->setSelectedIndex(1);
+    const Picture rendered = Globali::disegno;
+    const std::vector<Globali::Row> rows = Globali::dati;
+    Globali::lingua = lingua;
+
+    QTemporaryDir elsewhere;
+    const QString wall = elsewhere.filePath(QStringLiteral("Wall.kq4"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(wall));
+    if (kind == QLatin1String("unreadable"))
+        QVERIFY(CommandsFixture::writeFile(wall, textureDocument({45})));
+    std::optional<UnreadableFile> unreadable;
+    if (kind == QLatin1String("unreadable")) {
+        unreadable.emplace(wall);
+        QVERIFY(unreadable->active());
+    }
+    m.services.openPaths.push_back(wall);
+    QVERIFY(CommandsFixture::choose("FileOpen"));
+    unreadable.reset();
+
+    QCOMPARE(m.services.messages, QStringList{message});
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(CommandsFixture::rowLines(), (QStringList{"50 pixels/mm.", "60 pixels/mm.", "70 pixels/mm."}));
+    QCOMPARE(Globali::rowList().selectedIndex(), 1);
+    QVERIFY(Globali::dati == rows);
+    QCOMPARE(Globali::disegno.get(), rendered.get());
+    QVERIFY(fintexture().isVisible());
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 180));
+    // Nor does the folder count as used.
+    m.services.messages.clear();
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + m.appFile("Bricks.kq4")});
+}
+
+// Save and Export propose the document's name in its own folder, a new
+// document the untitled name in the folder last used, and Open starts in
+// that folder.
+void TestDocumentCommands::dialogsStartWhereTheDocumentIs()
+{
+    QTemporaryDir documents;
+    QTemporaryDir other;
+    const auto proposals = [this] {
+        m.services.saveRequests.clear();
+        m.services.exportProposals.clear();
+        m.services.openFolders.clear();
+        CommandsFixture::choose("FileSave");
+        CommandsFixture::choose("FileImportfolder");
+        CommandsFixture::choose("FileOpen");
+        return m.services.saveRequests + m.services.exportProposals + m.services.openFolders;
+    };
+    QVERIFY(CommandsFixture::choose("TextureAddRow"));
+    QCOMPARE(proposals(), (QStringList{"zellaro/texture|Texture.kq4", "Texture.png", QString()}));
+
+    const QString bricks = documents.filePath(QStringLiteral("muro.v2.kq4"));
+    QVERIFY(CommandsFixture::writeFile(bricks, textureDocument(kThreeRows)));
+    m.services.openPaths.push_back(bricks);
+    QVERIFY(CommandsFixture::choose("FileOpen"));
+    QCOMPARE(proposals(), (QStringList{"zellaro/texture|" + documents.filePath("muro.v2.kq4"),
+                                       documents.filePath("muro.v2.png"), documents.path()}));
+
+    m.services.savePaths.push_back(other.filePath(QStringLiteral("Wall.kq4")));
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(proposals(), (QStringList{"zellaro/texture|" + other.filePath("Wall.kq4"), other.filePath("Wall.png"),
+                                       other.path()}));
+
+    QVERIFY(CommandsFixture::choose("FileNew"));
+    QVERIFY(CommandsFixture::choose("TextureAddRow"));
+    QCOMPARE(proposals(), (QStringList{"zellaro/texture|" + other.filePath("Texture.kq4"),
+                                       other.filePath("Texture.png"), other.path()}));
+
+    // An entry opened in the catalogue belongs to the catalogue's folder; the
+    // catalogue is no folder the user opened from.
+    QVERIFY(CommandsFixture::writeFile(m.appFile(QStringLiteral("Browser/Tiles.kq4")), textureDocument({45})));
+    QVERIFY(CommandsFixture::choose("TextureBrowser"));
+    QWidget *well = browser().iwell[1];
+    QVERIFY(well);
+    QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
+    QCOMPARE(Globali::nometexture, QStringLiteral("Tiles"));
+    QVERIFY(browser().but_app);
+    browser().but_app->click();
+    QVERIFY(Globali::controllo);
+    QCOMPARE(proposals(), (QStringList{"zellaro/texture|" + m.appFile("Browser/Tiles.kq4"),
+                                       m.appFile("Browser/Tiles.png"), other.path()}));
+}
+
+void TestDocumentCommands::writingOverASnapshotIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("written"); // the file that must stay as it was
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+    const QString english =
+        QStringLiteral("The program keeps its own working files under this name: please choose another.");
+    const QString italian =
+        QStringLiteral("Il programma usa questo nome per i propri file di lavoro: sceglierne un altro.");
+    QTest::newRow("save as the undo snapshot") << "FileSave" << "zellaroundo.kq4" << "zellaroundo.kq4" << 1 << english;
+    QTest::newRow("save as the kept texture") << "FileSave" << "zellarotemp.kq4" << "zellarotemp.kq4" << 2 << italian;
+    QTest::newRow("through a link to the folder")
+        << "FileSave" << "link/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("a link to the snapshot") << "FileSave" << "mine.kq4 -> zellaroundo.kq4" << "zellaroundo.kq4" << 1
+                                            << english;
+    QTest::newRow("a dangling link to the snapshot")
+        << "FileSave" << "mine.kq4 -> zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("export as the undo snapshot")
+        << "FileImportfolder" << "zellaroundo.kq4" << "zellaroundo.kq4" << 2 << italian;
+    QTest::newRow("export through a link to the folder")
+        << "FileImportfolder" << "link/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+}
+
+// The snapshot files are the program's own: Save and Export never write over
+// them, however the user names them, and say so.
+void TestDocumentCommands::writingOverASnapshotIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, written);
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    Globali::lingua = lingua;
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(m.services.folder.path(), elsewhere.filePath(QStringLiteral("link"))));
+    QString chosen = m.appFile(target);
+    if (target.startsWith(QLatin1String("link/")))
+        chosen = elsewhere.filePath(target);
+    if (target.contains(QLatin1String(" -> "))) {
+        chosen = elsewhere.filePath(target.section(QLatin1String(" -> "), 0, 0));
+        QVERIFY(QFile::link(m.appFile(target.section(QLatin1String(" -> "), 1)), chosen));
+    }
+    const QString snapshot = m.appFile(written);
+    // A dangling link names a snapshot that is not there now.
+    const bool dangling = QTest::currentDataTag() == QByteArray("a dangling link to the snapshot");
+    const QByteArray before = dangling ? QByteArrayLiteral("(missing)") : QByteArrayLiteral("0\r");
+    if (!dangling)
+        QVERIFY(CommandsFixture::writeFile(snapshot, before));
+
+    if (command == QLatin1String("FileSave"))
+        m.services.savePaths.push_back(chosen);
+    else
+        m.services.exportTargets.push_back(std::pair(chosen, QByteArray("png")));
+    QVERIFY(CommandsFixture::choose(command.toLatin1().constData()));
+    QCOMPARE(m.services.messages, QStringList{message});
+    QCOMPARE(fixture::fileContents(snapshot), before);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 180));
+}
+
+// Back from the catalogue the document is named after the snapshot it was
+// kept in, in the application's folder: Save and Export propose the untitled
+// name instead, and Quit deletes no file the user saved.
+void TestDocumentCommands::noSnapshotIsProposedAfterTheCatalogue()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    QVERIFY(CommandsFixture::choose("TextureBrowser"));
+    QVERIFY(CommandsFixture::choose("TextureControl"));
+    QCOMPARE(Globali::nometexture, QStringLiteral("zellarotemp"));
+
+    m.services.savePaths.push_back(m.appFile(QStringLiteral("Texture.kq4")));
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QVERIFY(CommandsFixture::choose("FileImportfolder"));
+    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + m.appFile("Texture.kq4")});
+    QCOMPARE(m.services.exportProposals, QStringList{m.appFile("Texture.png")});
+    QVERIFY(m.services.messages.isEmpty());
+    m.app->Event_Close();
+    QCOMPARE(fixture::fileContents(m.appFile(QStringLiteral("Texture.kq4"))), textureDocument(kThreeRows));
 }
 
 void TestDocumentCommands::saveReplacesAnExistingFile()

@@ -16,6 +16,7 @@
 #include "shell/languageswitch.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
+#include "unreadablefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -89,6 +90,7 @@ private slots:
     void documentArguments();
     void documentsAfterOpen();
     void documentsWaitForAModalWindow();
+    void unopenableDocumentsAreReported();
     void quitThroughTheMenu();
 
 private:
@@ -570,6 +572,38 @@ void TestApp::documentsWaitForAModalWindow()
     QTRY_COMPARE(Globali::nometexture, QStringLiteral("Bricks"));
     QCOMPARE(Globali::rowList().count(), 1);
     QFile::remove(appFile("Bricks.kq4"));
+}
+
+// Documents named on the command line or handed over by a later start that
+// cannot be read are reported, each by name, and the document shown stays.
+void TestApp::unopenableDocumentsAreReported()
+{
+    fixture::writeFile(appFile("Bricks.kq4"), document({50}));
+    fixture::writeFile(appFile("Locked.kq4"), document({10, 20}));
+    QVERIFY(QDir(m_services.folder.path()).mkdir(QStringLiteral("Folder.kq4")));
+    m_app->raiseOpen({appFile("Bricks.kq4"), appFile("missing.kq4"), appFile("Folder.kq4")});
+    QTRY_COMPARE(m_services.messages.size(), 2);
+    QCOMPARE(m_services.messages, (QStringList{"The texture \"missing.kq4\" could not be opened.",
+                                                "The texture \"Folder.kq4\" could not be opened."}));
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(Globali::rowList().count(), 1);
+
+    m_services.messages.clear();
+    Globali::lingua = 2;
+    {
+        const UnreadableFile locked(appFile("Locked.kq4"));
+        QVERIFY(locked.active());
+        m_app->openDocuments({appFile("Locked.kq4")});
+    }
+    QCOMPARE(m_services.messages, QStringList{"Impossibile aprire la texture \"Locked.kq4\"."});
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
+    QCOMPARE(Globali::rowList().count(), 1);
+    QVERIFY(fintexture().isVisible());
+    QCOMPARE(fintexture().windowTitle(), QStringLiteral("Bricks  (100%) - 126x52 pixels"));
+    Globali::lingua = 1;
+    for (const char *name : {"Bricks.kq4", "Locked.kq4"})
+        QFile::remove(appFile(name));
+    QDir(m_services.folder.path()).rmdir(QStringLiteral("Folder.kq4"));
 }
 
 void TestApp::quitThroughTheMenu()

@@ -26,6 +26,7 @@ private slots:
     void firstRun();
     void documentOnTheCommandLine();
     void laterStartHandsOverItsDocument();
+    void unopenableDocumentIsReported();
     void crashedCopyBlocksNoStart();
 
 private:
@@ -40,6 +41,7 @@ private:
     static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title,
                                                 const std::function<bool(const XWindow &)> &settled = {});
     static bool quit(QProcess &program, const XWindow &window);
+    static bool dismissMessage(qint64 pid);
     QString install(QTemporaryDir &folder);
     static QByteArray bricks();
 };
@@ -262,6 +264,65 @@ void TestDesktop::laterStartHandsOverItsDocument()
     QVERIFY2(quit(first, *control), "the program did not quit");
     QCOMPARE(first.exitCode(), 0);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zellarotemp.kq4"))));
+}
+
+// The program's message box (titled with its name) is shown, and goes with
+// Return.
+bool TestDesktop::dismissMessage(qint64 pid)
+{
+    const auto box = waitForWindow(pid, QStringLiteral("Zellaro"));
+    if (!box)
+        return false;
+    const auto shown = [pid] {
+        for (const XWindow &window : windowsOf(pid)) {
+            if (window.viewable && window.title == QLatin1String("Zellaro"))
+                return true;
+        }
+        return false;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", box->id});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
+        if (QTest::qWaitFor([&shown] { return !shown(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+// A document that cannot be read, named on the command line or handed over
+// by a later start, is reported, and the document shown stays.
+void TestDesktop::unopenableDocumentIsReported()
+{
+    QTemporaryDir folder;
+    QTemporaryDir documents;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    fixture::writeFile(documents.filePath(QStringLiteral("Bricks.kq4")), bricks());
+    QVERIFY(QDir(documents.path()).mkdir(QStringLiteral("Folder.kq4")));
+    const QString shown = QStringLiteral("Bricks  (100%) - 126x52 pixels");
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.setWorkingDirectory(documents.path());
+    first.start(program, {QStringLiteral("Bricks.kq4"), QStringLiteral("missing.kq4")});
+    QVERIFY(first.waitForStarted());
+    QVERIFY2(dismissMessage(first.processId()), "no message for the missing document");
+    QVERIFY2(waitForWindow(first.processId(), shown), "the document named first is not shown");
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(documents.path());
+    second.start(program, {QStringLiteral("Folder.kq4")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY2(second.waitForFinished(20000), "the second start did not end");
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(dismissMessage(first.processId()), "no message for the folder handed over");
+    QVERIFY2(waitForWindow(first.processId(), shown), "the document shown did not stay");
+
+    const auto control = waitForWindow(first.processId(), QStringLiteral("Control"));
+    QVERIFY2(control, "no window titled Control");
+    QVERIFY2(quit(first, *control), "the program did not quit");
+    QCOMPARE(first.exitCode(), 0);
 }
 
 void TestDesktop::crashedCopyBlocksNoStart()

@@ -144,7 +144,7 @@ void TestDialogLanguage::dialogsFollowTheFlags()
     platform::QtServices desktop;
     const std::function<void()> open = [&] {
         if (dialog == "open")
-            desktop.openFile(QStringLiteral("zellaro/texture"));
+            desktop.openFile(QStringLiteral("zellaro/texture"), QString());
         else if (dialog == "save")
             desktop.saveFile(QStringLiteral("zellaro/texture"), QStringLiteral("Texture"));
         else if (dialog == "export")

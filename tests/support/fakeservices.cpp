@@ -35,15 +35,16 @@ std::optional<QColor> FakeServices::chooseColor(const QString &prompt, const QCo
     return take(colors);
 }
 
-std::optional<platform::FolderItem> FakeServices::openFile(const QString &typeName)
+std::optional<platform::FolderItem> FakeServices::openFile(const QString &typeName, const QString &startFolder)
 {
     openTypes << typeName;
+    openFolders << startFolder;
     return item(take(openPaths));
 }
 
-std::optional<platform::FolderItem> FakeServices::saveFile(const QString &typeName, const QString &defaultName)
+std::optional<platform::FolderItem> FakeServices::saveFile(const QString &typeName, const QString &proposal)
 {
-    saveRequests << typeName + QLatin1Char('|') + defaultName;
+    saveRequests << typeName + QLatin1Char('|') + proposal;
     return item(take(savePaths));
 }
 
@@ -63,9 +64,10 @@ bool FakeServices::openUrl(const QString &url)
     return true;
 }
 
-std::optional<platform::PictureTarget> FakeServices::exportFile(const QString &title, const QString &)
+std::optional<platform::PictureTarget> FakeServices::exportFile(const QString &title, const QString &proposal)
 {
     exportTitles << title;
+    exportProposals << proposal;
     const std::optional<std::pair<QString, QByteArray>> target = take(exportTargets);
     if (!target)
         return std::nullopt;

@@ -16,13 +16,13 @@ public:
     ~FakeServices() override;
 
     std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) override;
-    std::optional<platform::FolderItem> openFile(const QString &typeName) override;
-    std::optional<platform::FolderItem> saveFile(const QString &typeName, const QString &defaultName) override;
+    std::optional<platform::FolderItem> openFile(const QString &typeName, const QString &startFolder) override;
+    std::optional<platform::FolderItem> saveFile(const QString &typeName, const QString &proposal) override;
     std::optional<platform::FolderItem> selectFolder() override;
     void messageBox(const QString &text) override;
     void beep() override { ++beeps; }
     bool openUrl(const QString &url) override;
-    std::optional<platform::PictureTarget> exportFile(const QString &title, const QString &defaultName) override;
+    std::optional<platform::PictureTarget> exportFile(const QString &title, const QString &proposal) override;
     QSize screenSize() override { return screen; }
     QString appFolder() override { return folder.path(); }
 
@@ -40,9 +40,11 @@ public:
 
     QStringList colorPrompts;
     QStringList openTypes;
-    QStringList saveRequests; // "type|default name"
+    QStringList openFolders;  // where each Open dialog started
+    QStringList saveRequests; // "type|proposed file"
     QStringList messages;
     QStringList urls;
     QStringList exportTitles;
+    QStringList exportProposals;
     int beeps = 0;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The calling thread's capabilities that let root past file permissions. A
+// test taking them away meets the permissions as an ordinary user does.
+namespace capabilities {
+
+// Whether the capability is in the thread's effective set.
+inline bool held(unsigned capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return syscall(SYS_capget, &header, data) == 0 && (data[0].effective & (1u << capability)) != 0;
+}
+
+// Puts the capability in or out of the thread's effective set; false when
+// the kernel refused.
+inline bool set(unsigned capability, bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << capability;
+    data[0].effective = on ? data[0].effective | (data[0].permitted & bit) : data[0].effective & ~bit;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace capabilities
