@@ -12,8 +12,6 @@ namespace DocumentFile {
 
 namespace {
 
-constexpr qsizetype kMaxLines = 1 + 29 * qsizetype(kMaxRows);
-
 // A reference longer than any path the system can open names no file, and
 // as a line it would end the document for the reader.
 QByteArray referenceLine(const QString &reference)
@@ -22,6 +20,26 @@ QByteArray referenceLine(const QString &reference)
     if (line.size() > platform::LineReader::kMaxLineBytes)
         line.clear();
     return line;
+}
+
+// The index of the last row that line 1 announces; -1, no rows, for a count
+// the reader does not accept.
+int lastRow(QByteArrayView line)
+{
+    const int last = platform::toInteger(platform::Val(line));
+    return last < -1 || last >= kMaxRows ? -1 : last;
+}
+
+// The most lines the reader will take: those of the rows line 1 announces,
+// taking the line as ending at a carriage return or at a line feed, since
+// which of them ends it depends on the lines that follow.
+qsizetype linesAnnounced(QIODevice *device)
+{
+    const QByteArray start = device->peek(platform::LineReader::kMaxLineBytes + 1);
+    const QByteArray byCr = start.left(start.contains('\r') ? start.indexOf('\r') : start.size());
+    const QByteArray byAnyEnd = byCr.left(byCr.contains('\n') ? byCr.indexOf('\n') : byCr.size());
+    const int last = qMax(0, qMax(lastRow(byCr), lastRow(byAnyEnd)));
+    return 1 + 29 * qsizetype(last + 1);
 }
 
 } // namespace
@@ -45,13 +63,11 @@ QByteArray write(const std::vector<Globali::Row> &rows, const std::vector<Global
 
 Content read(QIODevice *device)
 {
-    platform::LineReader in(device, kMaxLines);
+    platform::LineReader in(device, linesAnnounced(device));
     auto number = [&in] { return platform::toInteger(platform::Val(in.readLineView())); };
 
     Content content;
-    int last = number();
-    if (last < -1 || last >= kMaxRows)
-        last = -1;
+    const int last = lastRow(in.readLineView());
     content.qdati = last;
     const size_t count = size_t(last + 1);
     content.rows.assign(count, Globali::Row{});

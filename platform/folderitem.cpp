@@ -1,16 +1,14 @@
 #include "platform/folderitem.h"
 
 #include "platform/filetype.h"
+#include "platform/filewriter.h"
 #include "platform/services.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 
@@ -148,42 +146,13 @@ Picture FolderItem::openAsPicture() const
     return std::make_shared<QImage>(std::move(image));
 }
 
-namespace {
-
-// A small write only fills the device's buffer, and a failed flush of that
-// buffer (a full disk) does not stop QSaveFile::commit: the bytes must be
-// seen to reach the file before it may replace the old one.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
-{
-    return file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
-}
-
-} // namespace
-
 bool FolderItem::writeAtomically(const QByteArray &bytes, Sync sync) const
 {
     if (m_path.isEmpty())
         return false;
-    if (sync == Sync::ToDisk) {
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (!writeAll(file, bytes)) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
-    }
-    // QSaveFile always syncs; this is its write and rename without the sync.
-    QTemporaryFile file(m_path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || !writeAll(file, bytes))
-        return false;
-    file.close();
-    if (file.error() != QFileDevice::NoError
-        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
-        return false;
-    file.setAutoRemove(false);
-    return true;
+    const FileWriter writer(QFile::encodeName(absolutePath()), QFile::encodeName(services().appFolder()),
+                            sync == Sync::ToDisk);
+    return writer.write(bytes);
 }
 
 } // namespace platform

@@ -46,10 +46,11 @@ public:
     // Regular files only (never a FIFO or device); none when Qt cannot read it.
     Picture openAsPicture() const;
 
-    // Writes the bytes through a temporary file renamed over the item, so a
-    // failed write (a full disk included) never destroys what stood there.
-    // False on any failure. A file that lives only for this run may skip the
-    // sync to disk, which costs more than the write itself.
+    // Writes the bytes as the file's whole content (see FileWriter): a failed
+    // write, a full disk or a crash included, leaves the old content or the
+    // new, and the file keeps its owner, group, mode and other names. False
+    // on any failure, a failed sync to disk included. A file that lives only
+    // for this run may skip the sync, which costs more than the write itself.
     enum class Sync { ToDisk, No };
     bool writeAtomically(const QByteArray &bytes, Sync sync = Sync::ToDisk) const;
 

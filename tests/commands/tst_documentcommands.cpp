@@ -1,5 +1,7 @@
 #include "commandsfixture.h"
+#include "failingsync.h"
 #include "fulldisk.h"
+#include "readonlyfolder.h"
 #include "unreadablefile.h"
 
 #include "catalogue/browser.h"
@@ -15,6 +17,18 @@
 namespace {
 
 const QList<int> kThreeRows = {50, 60, 70};
+
+// A file with these bytes that the user may not write, in a folder that
+// takes no new file, for as long as locked lives.
+bool lockedFile(const QString &path, const QByteArray &bytes, std::optional<ReadOnlyFolder> &locked)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder) || !CommandsFixture::writeFile(path, bytes)
+        || !QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+        return false;
+    locked.emplace(folder);
+    return locked->active();
+}
 
 } // namespace
 
@@ -40,7 +54,8 @@ private slots:
     void saveReplacesAnExistingFile();
     void failedSave_data();
     void failedSave();
-    void saveOnAFullDisk();
+    void saveThatDoesNotReachTheDisk_data();
+    void saveThatDoesNotReachTheDisk();
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
@@ -347,8 +362,7 @@ void TestDocumentCommands::failedSave_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing folder, English") << 1 << false << "The texture could not be saved.";
     QTest::newRow("missing folder, Italian") << 2 << false << "Impossibile registrare la texture.";
-    // A name at the file system's limit leaves no room for the temporary file
-    // the writer renames over it, so that write fails with the file in place.
+    // A file the user may not write, in a folder that takes no new file.
     QTest::newRow("existing file, Italian") << 0 << true << "Impossibile registrare la texture.";
 }
 
@@ -362,10 +376,11 @@ void TestDocumentCommands::failedSave()
     Globali::lingua = lingua;
     QString target;
     QByteArray before = QByteArrayLiteral("(missing)");
+    std::optional<ReadOnlyFolder> locked;
     if (existing) {
-        target = m.appFile(QString(251, QLatin1Char('w')) + QStringLiteral(".kq4"));
+        target = m.appFile(QStringLiteral("locked/Wall.kq4"));
         before = textureDocument({10, 20});
-        QVERIFY(CommandsFixture::writeFile(target, before));
+        QVERIFY(lockedFile(target, before, locked));
     } else {
         target = m.appFile(QStringLiteral("no such folder/Wall.kq4"));
     }
@@ -380,8 +395,16 @@ void TestDocumentCommands::failedSave()
 
 // Saving over a document when the disk fills up: the document on disk stays
 // whole, the user is told, and the window keeps its name.
-void TestDocumentCommands::saveOnAFullDisk()
+void TestDocumentCommands::saveThatDoesNotReachTheDisk_data()
 {
+    QTest::addColumn<bool>("syncFails");
+    QTest::newRow("full disk") << false;
+    QTest::newRow("failing sync") << true;
+}
+
+void TestDocumentCommands::saveThatDoesNotReachTheDisk()
+{
+    QFETCH(bool, syncFails);
     QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
     Globali::lingua = 1;
     const QString target = m.appFile(QStringLiteral("Wall.kq4"));
@@ -390,14 +413,14 @@ void TestDocumentCommands::saveOnAFullDisk()
     QVERIFY(before.size() < 150 && textureDocument(kThreeRows).size() > 150);
 
     m.services.savePaths.push_back(target);
-    const int outcome = onFullDisk(150, [this] {
+    auto save = [this] {
         if (!CommandsFixture::choose("FileSave"))
             return 2;
         if (m.services.messages != QStringList{QStringLiteral("The texture could not be saved.")})
             return 3;
         return Globali::nometexture == QStringLiteral("Bricks") ? 0 : 4;
-    });
-    QCOMPARE(outcome, 0);
+    };
+    QCOMPARE(syncFails ? onFailingSync(save) : onFullDisk(150, save), 0);
     QCOMPARE(fixture::fileContents(target), before);
 }
 
@@ -487,8 +510,7 @@ void TestDocumentCommands::failedExport_data()
         << 1 << false << "Export texture" << "The texture could not be exported.";
     QTest::newRow("missing folder, Italian")
         << 2 << false << "Esporta texture" << "Impossibile esportare la texture.";
-    // A name at the file system's limit leaves no room for the temporary file
-    // the writer renames over it, so that write fails with the file in place.
+    // A file the user may not write, in a folder that takes no new file.
     QTest::newRow("existing file") << 1 << true << "Export texture" << "The texture could not be exported.";
 }
 
@@ -503,10 +525,11 @@ void TestDocumentCommands::failedExport()
     Globali::lingua = lingua;
     QString target = m.appFile(QStringLiteral("no such folder/wall.png"));
     QByteArray before = QByteArrayLiteral("(missing)");
+    std::optional<ReadOnlyFolder> locked;
     if (existing) {
-        target = m.appFile(QString(251, QLatin1Char('w')) + QStringLiteral(".png"));
+        target = m.appFile(QStringLiteral("locked/wall.png"));
         before = QByteArrayLiteral("an earlier picture");
-        QVERIFY(CommandsFixture::writeFile(target, before));
+        QVERIFY(lockedFile(target, before, locked));
     }
     m.services.exportTargets.push_back(std::pair(target, QByteArray("png")));
     QVERIFY(CommandsFixture::choose("FileImportfolder"));

@@ -116,6 +116,7 @@ private slots:
     void longestReference_data();
     void longestReference();
     void hugeFileReadsOnlyItsLines();
+    void linesPastTheAnnouncedOnesAreNeverRead();
     void oneFileIsDecodedOnce();
     void picturesAreBoundedPerRead();
     void cacheIsSharedByThreads();
@@ -487,6 +488,26 @@ void TestDocumentFile::hugeFileReadsOnlyItsLines()
             QVERIFY(reference.isEmpty());
     QCOMPARE(m_list.count(), 2);
     QCOMPARE(m_list.lineText(0), QStringLiteral("120 pixels/mm."));
+}
+
+// Even how lines end is judged from the announced lines alone: a carriage
+// return without its line feed far past them is never looked for.
+void TestDocumentFile::linesPastTheAnnouncedOnesAreNeverRead()
+{
+    const QByteArray line = "7" + QByteArray(60, ' ');
+    largefile::CountingBuffer buffer;
+    buffer.setData("1\r\n" + (line + "\r\n").repeated(400000) + "\r");
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const DocumentFile::Content content = DocumentFile::read(&buffer);
+    QVERIFY2(buffer.taken < (1 << 20), qPrintable(QStringLiteral("read %1 bytes").arg(buffer.taken)));
+    QCOMPARE(content.qdati, 1);
+    Globali::Row sevens;
+    sevens.fill(7);
+    for (size_t i = 0; i < 2; ++i) {
+        QVERIFY(content.rows[i] == sevens);
+        for (const QString &reference : content.refs[i])
+            QCOMPARE(reference, QString::fromLatin1(line));
+    }
 }
 
 // Other spellings of one path and links to one file share one decode, in one

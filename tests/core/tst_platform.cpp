@@ -1,8 +1,11 @@
 #include "platform/folderitem.h"
 #include "platform/numbers.h"
 #include "platform/textstream.h"
+#include "failingsync.h"
 #include "fakeservices.h"
 #include "fulldisk.h"
+#include "largefile.h"
+#include "otheraccount.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,7 +40,26 @@ private slots:
     void atomicWriteReplaces();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
+    void failedSyncKeepsOldFile_data();
+    void failedSyncKeepsOldFile();
+    void writeKeepsTheFileAsItWas_data();
+    void writeKeepsTheFileAsItWas();
 };
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
 
 void TestPlatform::val_data()
 {
@@ -135,24 +157,6 @@ void TestPlatform::lineEnds()
     QCOMPARE(reader.readLine(), QByteArray());
 }
 
-namespace {
-
-// Counts the bytes the reader takes from its device.
-class CountingBuffer : public QBuffer {
-public:
-    qint64 taken = 0;
-
-protected:
-    qint64 readData(char *data, qint64 size) override
-    {
-        const qint64 got = QBuffer::readData(data, size);
-        taken += qMax<qint64>(got, 0);
-        return got;
-    }
-};
-
-} // namespace
-
 void TestPlatform::readsNoFurtherThanItsLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -175,7 +179,7 @@ void TestPlatform::readsNoFurtherThanItsLines()
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, maxLines);
     QFETCH(QByteArrayList, lines);
-    CountingBuffer buffer;
+    largefile::CountingBuffer buffer;
     buffer.setData(bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     platform::LineReader reader(&buffer, maxLines, 1000);
@@ -307,31 +311,186 @@ void TestPlatform::atomicWriteReplaces()
 
 void TestPlatform::fullDiskKeepsOldFile_data()
 {
+    QTest::addColumn<QByteArray>("old");
     QTest::addColumn<int>("size");
     QTest::addColumn<platform::FolderItem::Sync>("sync");
+    QTest::addColumn<bool>("linked");
+    constexpr auto synced = platform::FolderItem::Sync::ToDisk;
+    constexpr auto notSynced = platform::FolderItem::Sync::No;
     // A small write stays in the device's buffer until the commit; a large
     // one fails on the way.
-    QTest::newRow("small, synced") << 200 << platform::FolderItem::Sync::ToDisk;
-    QTest::newRow("small, not synced") << 200 << platform::FolderItem::Sync::No;
-    QTest::newRow("large, synced") << 300000 << platform::FolderItem::Sync::ToDisk;
-    QTest::newRow("large, not synced") << 300000 << platform::FolderItem::Sync::No;
+    QTest::newRow("small, synced") << QByteArray("old\r") << 200 << synced << false;
+    QTest::newRow("small, not synced") << QByteArray("old\r") << 200 << notSynced << false;
+    QTest::newRow("large, synced") << QByteArray("old\r") << 300000 << synced << false;
+    QTest::newRow("large, not synced") << QByteArray("old\r") << 300000 << notSynced << false;
+    // A file of two names is written in place: the disk fills half-way
+    // through, and the old content is put back from its copy.
+    QTest::newRow("two names, small") << QByteArray("old\r") << 200 << synced << true;
+    QTest::newRow("two names, large") << QByteArray("old\r") << 300000 << synced << true;
+    QTest::newRow("two names, not synced") << QByteArray("old\r") << 300000 << notSynced << true;
+    // No room even for the copy: the file is not touched.
+    QTest::newRow("two names, no room for a copy") << QByteArray(300, 'o') << 50 << synced << true;
 }
 
 void TestPlatform::fullDiskKeepsOldFile()
 {
+    QFETCH(QByteArray, old);
     QFETCH(int, size);
     QFETCH(platform::FolderItem::Sync, sync);
+    QFETCH(bool, linked);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically("old\r"));
+    QVERIFY(target.writeAtomically(old));
+    QStringList names{QStringLiteral("doc.kq4")};
+    if (linked) {
+        QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
+                        QFile::encodeName(desktop.path(QStringLiteral("other.kq4"))).constData()),
+                 0);
+        names.push_back(QStringLiteral("other.kq4"));
+    }
 
     const int wrote = onFullDisk(100, [&] { return target.writeAtomically(QByteArray(size, 'x'), sync) ? 1 : 0; });
     QCOMPARE(wrote, 0);
 
-    QFile file(target.absolutePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("old\r"));
-    QCOMPARE(QDir(desktop.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.kq4")});
+    for (const QString &name : names)
+        QCOMPARE(contents(desktop.path(name)), old);
+    QCOMPARE(filesIn(desktop.folder.path()), names);
+}
+
+void TestPlatform::failedSyncKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("replaced file") << true << false;
+    QTest::newRow("file written in place") << true << true;
+}
+
+// A write whose sync to disk fails has not been done: the old file stays,
+// and nothing of the new one is left behind. A write that asks for no sync
+// goes through.
+void TestPlatform::failedSyncKeepsOldFile()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, linked);
+    FakeServices desktop;
+    const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
+    QStringList names;
+    if (existing) {
+        QVERIFY(target.writeAtomically("old\r"));
+        names.push_back(QStringLiteral("doc.kq4"));
+    }
+    if (linked) {
+        QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
+                        QFile::encodeName(desktop.path(QStringLiteral("other.kq4"))).constData()),
+                 0);
+        names.push_back(QStringLiteral("other.kq4"));
+    }
+    const QByteArray before = existing ? QByteArray("old\r") : QByteArray("(missing)");
+
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r") ? 1 : 0; }), 0);
+    QCOMPARE(contents(target.absolutePath()), before);
+    QCOMPARE(filesIn(desktop.folder.path()), names);
+
+    using Sync = platform::FolderItem::Sync;
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", Sync::No) ? 1 : 0; }), 1);
+    QCOMPARE(contents(target.absolutePath()), QByteArray("new\r"));
+    names.push_back(QStringLiteral("doc.kq4"));
+    names.removeDuplicates();
+    names.sort();
+    QCOMPARE(filesIn(desktop.folder.path()), names);
+}
+
+namespace {
+
+// Two accounts and a group they share, none of them the test's own.
+constexpr uid_t kOwner = 65533;
+constexpr uid_t kSaver = 65534;
+constexpr gid_t kSaverGroup = 65534;
+constexpr gid_t kShared = 65533;
+
+} // namespace
+
+void TestPlatform::writeKeepsTheFileAsItWas_data()
+{
+    QTest::addColumn<uint>("saver");
+    QTest::addColumn<uint>("folderGroup");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("another's file, shared group") << uint(kSaver) << uint(kShared) << 0775 << uint(kOwner)
+                                                  << uint(kShared) << 0664 << false;
+    QTest::newRow("another's file, saved by root") << 0u << 0u << 0755 << uint(kOwner) << uint(kShared) << 0640
+                                                   << false;
+    QTest::newRow("own file, shared group") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver)
+                                            << uint(kShared) << 0660 << false;
+    QTest::newRow("own file, set-group-id") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver)
+                                            << uint(kShared) << 02775 << false;
+    QTest::newRow("another's file, folder read-only") << uint(kSaver) << 0u << 0755 << uint(kOwner)
+                                                      << uint(kShared) << 0664 << false;
+    QTest::newRow("own file, folder read-only") << uint(kSaver) << 0u << 0755 << uint(kSaver)
+                                                << uint(kSaverGroup) << 0644 << false;
+    QTest::newRow("two names") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver) << uint(kSaverGroup) << 0644
+                               << true;
+    QTest::newRow("two names, saved by root") << 0u << 0u << 0755 << uint(kOwner) << uint(kShared) << 0664 << true;
+}
+
+// Saving a document changes its content alone: owner, group, mode and every
+// other name of it stay, whoever saves it, and no other file is left behind.
+void TestPlatform::writeKeepsTheFileAsItWas()
+{
+    QFETCH(uint, saver);
+    QFETCH(uint, folderGroup);
+    QFETCH(int, folderMode);
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(int, mode);
+    QFETCH(bool, linked);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+
+    // The saver's own folder is the application's; the documents lie in a
+    // folder beside it.
+    FakeServices desktop;
+    const QByteArray own = QFile::encodeName(desktop.folder.path());
+    QCOMPARE(::chmod(own.constData(), 0755), 0);
+    QCOMPARE(::chown(own.constData(), saver, saver), 0);
+    QTemporaryDir shared;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    const QByteArray path = folder + "/shared.kq4";
+    const QByteArray other = folder + "/other.kq4";
+    QCOMPARE(::chown(folder.constData(), 0, folderGroup), 0);
+    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
+    QFile created(QFile::decodeName(path));
+    QVERIFY(created.open(QIODevice::WriteOnly));
+    QCOMPARE(created.write("old\r"), 4);
+    created.close();
+    QCOMPARE(::chown(path.constData(), owner, group), 0);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    if (linked)
+        QCOMPARE(::link(path.constData(), other.constData()), 0);
+
+    const auto target = platform::FolderItem::fromPath(QFile::decodeName(path));
+    QVERIFY(target);
+    auto save = [&] { return target->writeAtomically("new\r") ? 1 : 0; };
+    QCOMPARE(saver == 0 ? save() : asAccount(saver, kSaverGroup, {kShared}, save), 1);
+
+    struct stat after {};
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(contents(QFile::decodeName(path)), QByteArray("new\r"));
+    QCOMPARE(uint(after.st_uid), owner);
+    QCOMPARE(uint(after.st_gid), group);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(int(after.st_nlink), linked ? 2 : 1);
+    QStringList names{QStringLiteral("shared.kq4")};
+    if (linked) {
+        QCOMPARE(contents(QFile::decodeName(other)), QByteArray("new\r"));
+        names.prepend(QStringLiteral("other.kq4"));
+    }
+    QCOMPARE(filesIn(shared.path()), names);
+    QCOMPARE(filesIn(desktop.folder.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

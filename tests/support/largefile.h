@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -34,5 +35,19 @@ inline qint64 bytesReadSoFar()
     }
     return -1;
 }
+
+// A buffer that counts the bytes its reader takes from it.
+class CountingBuffer : public QBuffer {
+public:
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 got = QBuffer::readData(data, size);
+        taken += qMax<qint64>(got, 0);
+        return got;
+    }
+};
 
 } // namespace largefile
