@@ -309,7 +309,15 @@ EditField::EditField(QWidget *parent) : QLineEdit(parent)
     // Where the focus goes is known only once it has arrived: a focus-out
     // alone may be a visit to a menu that the menu bar then keeps.
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+        m_focusWatch = connect(application, &QApplication::focusChanged, this,
+                               [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+// The focus moves while QWidget's destructor hides the field, after this
+// part of it is gone; the watch must not outlive it.
+EditField::~EditField()
+{
+    disconnect(m_focusWatch);
 }
 
 void EditField::setColors(const QColor &text, const QColor &background)

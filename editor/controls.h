@@ -164,6 +164,7 @@ class EditField : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditField(QWidget *parent = nullptr);
+    ~EditField() override;
     // Text on background; disabled, the text is dimmed.
     void setColors(const QColor &text, const QColor &background);
     void setMaxLength(int limit);
@@ -181,6 +182,7 @@ protected:
 
 private:
     void focusMoved(QWidget *now);
+    QMetaObject::Connection m_focusWatch;
     int m_limit = 32767;
     // Has had the focus since it was last left.
     bool m_holding = false;
