@@ -6,7 +6,6 @@
 #include "platform/textstream.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace DocumentFile {
 
@@ -144,8 +143,8 @@ bool apri_presentazione(const std::optional<platform::FolderItem> &file, platfor
 {
     if (!file)
         return false;
-    QFile device(file->absolutePath());
-    const bool opened = QFileInfo(device.fileName()).isFile() && device.open(QIODevice::ReadOnly);
+    QFile device;
+    const bool opened = file->openForReading(device);
     if (!opened && unopenable == Unopenable::Keeps)
         return false;
 

@@ -94,6 +94,13 @@ constexpr Entry kTexts[] = {
     {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
      "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
     {Text::ColourPrompt, "Color", "Colore"},
+    {Text::CopyUnreachable,
+     "Zellaro is already running with this application folder but does not answer, so it cannot open the "
+     "documents. This start ends.",
+     "Zellaro è già in esecuzione con questa cartella dell'applicazione ma non risponde, quindi non può aprire i "
+     "documenti. Questo avvio termina."},
+    {Text::LockUnsafe, "Zellaro cannot start: its lock file %1 is not a plain file of yours.",
+     "Zellaro non può partire: il file di blocco %1 non è un file normale tuo."},
 
     {Text::FlagTag, "click here for english language", "clicca qui per l'italiano"},
     {Text::FlagsCaption, "Click on us flag for english", "Clicca sul tricolore per l'italiano"},

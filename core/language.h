@@ -41,6 +41,9 @@ enum class Text {
     OpenFailed,   // %1: the file's name
     SnapshotName, // the chosen file is one of the program's own snapshot files
     ColourPrompt,
+    // Why a start ends at once, beside the copy that holds its application folder.
+    CopyUnreachable, // another copy holds the folder and does not answer
+    LockUnsafe,      // the lock file's place holds what is not a plain file of the user's; %1 its path
     // Design-time texts that show both languages at once.
     FlagTag, FlagsCaption,
     TagAddRow, TagDuplicateRow, TagDeleteRow, TagBrowser, TagRowList,

@@ -9,6 +9,10 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,9 +30,22 @@ std::optional<FolderItem> FolderItem::fromPath(const QString &path)
     return FolderItem(QDir::cleanPath(path));
 }
 
+std::optional<FolderItem> FolderItem::fromSystemPath(const QByteArray &path)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return std::nullopt;
+    const QByteArray absolute = path.startsWith('/') ? path : QFile::encodeName(services().appFolder()) + '/' + path;
+    FolderItem item(QDir::cleanPath(QFile::decodeName(absolute)));
+    item.m_system = cleanSystemPath(absolute);
+    return item;
+}
+
 FolderItem FolderItem::child(const QString &name) const
 {
-    return FolderItem(QDir(m_path).filePath(name));
+    FolderItem item(QDir(m_path).filePath(name));
+    if (!m_system.isEmpty())
+        item.m_system = m_system + '/' + QFile::encodeName(name);
+    return item;
 }
 
 namespace {
@@ -83,9 +100,29 @@ QString FolderItem::absolutePath() const
     return QFileInfo(m_path).absoluteFilePath();
 }
 
+QByteArray FolderItem::systemPath() const
+{
+    return m_system.isEmpty() ? QFile::encodeName(absolutePath()) : m_system;
+}
+
 QString FolderItem::pathBytes() const
 {
-    return QString::fromLatin1(QFile::encodeName(absolutePath()));
+    return QString::fromLatin1(systemPath());
+}
+
+QByteArray cleanSystemPath(const QByteArray &path)
+{
+    // Cleaned byte by byte: "/", "." and ".." are ASCII, and no byte of a
+    // longer UTF-8 sequence is.
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+QByteArray currentFolder()
+{
+    char *here = ::getcwd(nullptr, 0);
+    const QByteArray path = here ? QByteArray(here) : QFile::encodeName(QDir::currentPath());
+    std::free(here);
+    return path;
 }
 
 QByteArray nativePath(const QString &pathBytes)
@@ -112,7 +149,30 @@ QString FolderItem::typeName() const
 
 bool FolderItem::exists() const
 {
-    return !m_path.isEmpty() && QFileInfo::exists(m_path);
+    struct stat info {};
+    return !m_path.isEmpty() && ::stat(systemPath().constData(), &info) == 0;
+}
+
+bool FolderItem::isFile() const
+{
+    struct stat info {};
+    return !m_path.isEmpty() && ::stat(systemPath().constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FolderItem::openForReading(QFile &file) const
+{
+    if (m_path.isEmpty())
+        return false;
+    const int fd = ::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool FolderItem::isFolder() const

@@ -2,11 +2,12 @@
 
 #include "platform/picture.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
 
-class QByteArray;
+class QFile;
 
 namespace platform {
 
@@ -21,6 +22,9 @@ public:
     // The item for a path text; none for an empty text. A relative path is
     // taken from the application's folder.
     static std::optional<FolderItem> fromPath(const QString &path);
+    // The item for a path in the file system's own bytes, which need not be
+    // valid UTF-8; none for an empty path or one holding a NUL.
+    static std::optional<FolderItem> fromSystemPath(const QByteArray &path);
 
     FolderItem child(const QString &name) const;
     // Items of a folder by position from 1, in a stable order (by name).
@@ -39,12 +43,17 @@ public:
     // for a folder; "special/any" for any other file; empty when missing.
     QString typeName() const;
     bool exists() const;
+    // A regular file, or a link to one.
+    bool isFile() const;
     bool isFolder() const;
     bool createAsFolder() const;
     bool remove() const;
 
     // Regular files only (never a FIFO or device); none when Qt cannot read it.
     Picture openAsPicture() const;
+    // Opens a regular file for reading into file; false for anything else,
+    // without waiting on a FIFO.
+    bool openForReading(QFile &file) const;
 
     // Writes the bytes as the file's whole content (see FileWriter): a failed
     // write, a full disk or a crash included, leaves the old content or the
@@ -56,12 +65,21 @@ public:
 
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}
+    QByteArray systemPath() const;
     QString m_path;
+    // The path as the system's bytes, when the item was made from them: the
+    // text above cannot hold a name that is not valid UTF-8.
+    QByteArray m_system;
 };
 
 // The file-system path of a text in the form pathBytes() gives; empty for an
 // empty text or one holding a NUL. A relative path is taken from the
 // application's folder.
 QByteArray nativePath(const QString &pathBytes);
+
+// The current folder as the file system's bytes.
+QByteArray currentFolder();
+// A path in those bytes without "." and ".." steps and doubled slashes.
+QByteArray cleanSystemPath(const QByteArray &path);
 
 } // namespace platform

@@ -3,82 +3,209 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QThread>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace platform {
 
 namespace {
 
+// How long a start waits for the copy that holds the folder to answer. It
+// answers at once unless it is itself starting or quitting.
 constexpr int kWaitMs = 5000;
+constexpr unsigned long kRetryMs = 10;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 // A request larger than this is not a list of document paths.
 constexpr qint64 kMaxRequest = 1 << 20;
+// The lock file holds the socket's path and a line feed; a bare line feed
+// says the running copy does not listen.
+constexpr qint64 kMaxPublished = 4096;
 
-QString userName()
+// A folder only this user can enter: checked on the name itself, so a link
+// is refused rather than followed.
+bool isPrivateFolder(const QByteArray &path)
 {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 07777) == 0700;
+}
+
+// The session's runtime folder when it is sound, else a folder of the user's
+// own in the temporary folder; empty when neither can be trusted.
+QString socketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("zellaro-%1").arg(::geteuid()));
+    const QByteArray ownPath = QFile::encodeName(own);
+    if (::mkdir(ownPath.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(ownPath) ? own : QString();
+}
+
+enum class LockPlace { Opened, Unsafe, Impossible };
+
+// Opened without following a link, and without blocking should a FIFO stand
+// there; only a plain file of the user's own is a lock. A folder that cannot
+// take a new file and holds none leaves no lock to take.
+LockPlace openLock(const QByteArray &path, int *fd)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    *fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (*fd < 0 && (errno == EACCES || errno == EROFS))
+        *fd = ::open(path.constData(), O_RDONLY | kFlags);
+    if (*fd < 0) {
+        struct stat info {};
+        return ::lstat(path.constData(), &info) == 0 ? LockPlace::Unsafe : LockPlace::Impossible;
+    }
+    struct stat info {};
+    if (::fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(*fd);
+        *fd = -1;
+        return LockPlace::Unsafe;
+    }
+    return LockPlace::Opened;
+}
+
+// Whether the name still leads to the open file: a copy that quits removes
+// its lock file, and a lock on the removed file holds nothing.
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+std::optional<uid_t> peerUser(qintptr socket)
+{
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (socket < 0 || ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool isOwnUser(qintptr socket)
+{
+    const std::optional<uid_t> user = peerUser(socket);
+    return user && *user == ::geteuid();
+}
+
+void publish(int lock, const QByteArray &line)
+{
+    if (::ftruncate(lock, 0) != 0)
+        return;
+    if (!line.isEmpty() && ::pwrite(lock, line.constData(), size_t(line.size()), 0) != line.size())
+        (void)::ftruncate(lock, 0);
 }
 
 } // namespace
 
 RunningCopy::RunningCopy(const QString &appFolder, QObject *parent)
-    : QObject(parent), m_name(serverName(appFolder))
+    : QObject(parent), m_folder(appFolder),
+      m_lockPath(QFile::encodeName(QDir(appFolder).filePath(lockFileName())))
 {
 }
 
-RunningCopy::~RunningCopy() = default;
+RunningCopy::~RunningCopy()
+{
+    // Gone before the lock, so that no later start finds a socket without a
+    // copy behind it while the lock still says one runs.
+    delete m_server;
+    if (m_lock >= 0) {
+        if (stillNamed(m_lock, m_lockPath))
+            ::unlink(m_lockPath.constData());
+        ::close(m_lock);
+    }
+}
+
+QString RunningCopy::lockFileName()
+{
+    return QStringLiteral("zellaro.lock");
+}
 
 QString RunningCopy::serverName(const QString &appFolder)
 {
     const QString canonical = QFileInfo(appFolder).canonicalFilePath();
-    const QByteArray key = (userName() + QLatin1Char('\n') + (canonical.isEmpty() ? appFolder : canonical)).toUtf8();
+    const QByteArray key =
+        (QString::number(::geteuid()) + QLatin1Char('\n') + (canonical.isEmpty() ? appFolder : canonical)).toUtf8();
     return QStringLiteral("zellaro-")
         + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-bool RunningCopy::handOver(const QStringList &documentPaths)
+RunningCopy::Start RunningCopy::start(const QList<QByteArray> &documentPaths)
 {
-    // Two starts at once must not both find no server and both listen: the
-    // look and the listening happen under one lock. A lock left by a crashed
-    // start is taken over (QLockFile knows its process is gone).
-    QLockFile lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
-    const bool locked = lock.tryLock(kWaitMs);
-
-    if (sendTo(documentPaths))
-        return true;
-
-    // No copy answered: a socket file left by a crashed run would make
-    // listening fail.
-    QLocalServer::removeServer(m_name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(m_name)) {
-        connect(m_server, &QLocalServer::newConnection, this, &RunningCopy::accept);
-    } else {
-        qWarning("Zellaro: cannot listen for later starts (%s)", qPrintable(m_server->errorString()));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int lock = -1;
+        switch (openLock(m_lockPath, &lock)) {
+        case LockPlace::Unsafe:
+            return Start::LockUnsafe;
+        case LockPlace::Impossible:
+            // Nothing can be written in such a folder, so copies cannot
+            // spoil each other's files there; each runs on its own.
+            return Start::Running;
+        case LockPlace::Opened:
+            break;
+        }
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            if (stillNamed(lock, m_lockPath)) {
+                m_lock = lock;
+                listen();
+                return Start::Running;
+            }
+            ::close(lock);
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            ::close(lock);
+            return Start::Running;
+        }
+        const Reach reach = sendTo(lock, documentPaths);
+        ::close(lock);
+        if (reach == Reach::Handed)
+            return Start::HandedOver;
+        // The holder may be starting (its socket not yet named) or quitting
+        // (its socket gone, its lock not yet): ask again shortly.
+        if (reach == Reach::Refused || waited.elapsed() > kWaitMs)
+            return Start::Unreachable;
+        QThread::msleep(kRetryMs);
     }
-    if (locked)
-        lock.unlock();
-    return false;
 }
 
-bool RunningCopy::sendTo(const QStringList &documentPaths) const
+RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &documentPaths) const
 {
+    QByteArray published(kMaxPublished, '\0');
+    const ssize_t size = ::pread(lock, published.data(), size_t(published.size()), 0);
+    published.truncate(size < 0 ? 0 : size);
+    const qsizetype end = published.indexOf('\n');
+    if (end < 0)
+        return Reach::NotYet;
+    if (end == 0)
+        return Reach::Refused;
+
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(QFile::decodeName(published.left(end)));
     if (!socket.waitForConnected(kWaitMs))
-        return false;
+        return Reach::NotYet;
+    // Whoever listens there must be this user: the paths go to no one else.
+    if (!isOwnUser(socket.socketDescriptor()))
+        return Reach::Refused;
     QByteArray request;
     {
         QDataStream out(&request, QIODevice::WriteOnly);
@@ -88,17 +215,47 @@ bool RunningCopy::sendTo(const QStringList &documentPaths) const
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(kWaitMs))
-            return socket.state() == QLocalSocket::ConnectedState;
+            return socket.state() == QLocalSocket::ConnectedState ? Reach::Handed : Reach::NotYet;
     }
     // The running copy answers once it holds the whole request. It holds the
     // socket, so a copy that is busy still gets the request later.
     socket.waitForReadyRead(kWaitMs);
-    return true;
+    return Reach::Handed;
+}
+
+void RunningCopy::listen()
+{
+    // What a crashed copy wrote names no listener any more.
+    publish(m_lock, {});
+    QByteArray line = "\n";
+    const QString folder = socketFolder();
+    if (folder.isEmpty()) {
+        qWarning("Zellaro: no folder of this user's own for the socket; later starts cannot hand over");
+    } else {
+        const QString path = QDir(folder).filePath(serverName(m_folder));
+        // This process holds the folder's lock, so a socket file at the name
+        // is a crashed copy's leftover and would make listening fail.
+        QLocalServer::removeServer(path);
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (m_server->listen(path)) {
+            connect(m_server, &QLocalServer::newConnection, this, &RunningCopy::accept);
+            line = QFile::encodeName(path) + '\n';
+        } else {
+            qWarning("Zellaro: cannot listen for later starts (%s)", qPrintable(m_server->errorString()));
+        }
+    }
+    publish(m_lock, line);
 }
 
 void RunningCopy::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!isOwnUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
         receive(socket);
@@ -114,7 +271,7 @@ void RunningCopy::receive(QLocalSocket *socket)
     QDataStream in(socket);
     in.setVersion(kStreamVersion);
     in.startTransaction();
-    QStringList paths;
+    QList<QByteArray> paths;
     in >> paths;
     if (!in.commitTransaction()) {
         if (in.status() != QDataStream::ReadPastEnd)

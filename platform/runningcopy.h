@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 class QLocalServer;
 class QLocalSocket;
@@ -9,32 +11,50 @@ class QLocalSocket;
 namespace platform {
 
 // One running Zellaro per application folder: two copies would share its
-// snapshot and preferences files. The first start listens on a local socket
-// named after the folder and the user; a later start hands the running copy
-// the documents it was given and ends.
+// snapshot and preferences files. The copy that runs holds a lock on a file in
+// that folder for its whole run, listens on a local socket in a folder only
+// its user can enter, and writes the socket's path into the lock file. A later
+// start of the same user finds the lock held, hands the running copy its
+// documents through that socket and ends. Neither side talks to a process of
+// another user, and document paths travel as the file system's bytes.
 class RunningCopy : public QObject {
     Q_OBJECT
 public:
+    enum class Start {
+        Running,     // this process holds the folder now
+        HandedOver,  // the running copy took the documents: this start ends
+        Unreachable, // another copy holds the folder and does not answer
+        LockUnsafe,  // the lock file's place holds something other than a plain file of the user's
+    };
+
     explicit RunningCopy(const QString &appFolder, QObject *parent = nullptr);
+    // Gives the folder up: the socket and the lock file go.
     ~RunningCopy() override;
 
-    // Hands the paths to the copy running for this folder and returns true;
-    // when none runs, this process becomes it and false is returned.
-    bool handOver(const QStringList &documentPaths);
+    // Takes the folder for this process or hands the paths to the copy that
+    // holds it. Touches no file unless the result is Running.
+    Start start(const QList<QByteArray> &documentPaths);
 
-    // The socket's name: the same for every start of one user in one folder.
+    // The lock file's name in the application folder.
+    static QString lockFileName();
+    // The socket's name inside its folder: the same for every start of one
+    // user in one application folder.
     static QString serverName(const QString &appFolder);
 
 signals:
     // A later start asked this copy to open these documents.
-    void documentsRequested(const QStringList &paths);
+    void documentsRequested(const QList<QByteArray> &paths);
 
 private:
-    bool sendTo(const QStringList &documentPaths) const;
+    enum class Reach { Handed, NotYet, Refused };
+    Reach sendTo(int lock, const QList<QByteArray> &documentPaths) const;
+    void listen();
     void accept();
     void receive(QLocalSocket *socket);
 
-    QString m_name;
+    QString m_folder;
+    QByteArray m_lockPath;
+    int m_lock = -1;
     QLocalServer *m_server = nullptr;
 };
 

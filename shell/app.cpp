@@ -79,6 +79,19 @@ QColor hsv(double hue, double saturation, double value)
 // window is shown.
 const char *const kPlatformItems[] = {"EditCut", "EditCopy", "EditPaste", "EditClear"};
 
+// A start that may not run beside the copy holding its application folder
+// says why, in the language of the preferences, which it only reads.
+void refuseStart(Language::Text message)
+{
+    const bool english =
+        Preferences::load(platform::FolderItem::inAppFolder(Preferences::kFileName)).lingua == 1;
+    QString text = Language::text(message, english);
+    if (message == Language::Text::LockUnsafe)
+        text = text.arg(platform::FolderItem::inAppFolder(platform::RunningCopy::lockFileName()).absolutePath());
+    qWarning("%s", qPrintable(text));
+    platform::services().messageBox(text);
+}
+
 } // namespace
 
 App::App()
@@ -109,13 +122,24 @@ int App::_Main(int &argc, char **argv)
 {
     Application framework(argc, argv);
     try {
-        const QStringList documents = documentArguments(QCoreApplication::arguments());
+        // Read once the framework has taken its own options out.
+        const QList<QByteArray> documents = documentArguments(QList<QByteArray>(argv, argv + argc));
         // Copies sharing one application folder would share its snapshot and
         // preferences files: a later start hands its documents to the running
         // copy and ends without touching them.
         platform::RunningCopy running(platform::services().appFolder());
-        if (running.handOver(documents))
+        switch (running.start(documents)) {
+        case platform::RunningCopy::Start::Running:
+            break;
+        case platform::RunningCopy::Start::HandedOver:
             return 0;
+        case platform::RunningCopy::Start::Unreachable:
+            refuseStart(Language::Text::CopyUnreachable);
+            return 1;
+        case platform::RunningCopy::Start::LockUnsafe:
+            refuseStart(Language::Text::LockUnsafe);
+            return 1;
+        }
         const std::unique_ptr<App> app = startUp();
         connect(&running, &platform::RunningCopy::documentsRequested, app.get(), &App::openDocuments);
         app->raiseOpen(documents);
@@ -171,7 +195,7 @@ void App::_MakeDefaultView()
     Globali::setTextureViewProvider([]() -> TextureView & { return fintexture(); });
 }
 
-void App::raiseOpen(const QStringList &documentPaths)
+void App::raiseOpen(const QList<QByteArray> &documentPaths)
 {
     QTimer::singleShot(0, this, [this, documentPaths] {
         Event_Open();
@@ -179,14 +203,14 @@ void App::raiseOpen(const QStringList &documentPaths)
     });
 }
 
-void App::openDocuments(const QStringList &documentPaths)
+void App::openDocuments(const QList<QByteArray> &documentPaths)
 {
     if (QApplication::activeModalWidget()) {
         m_waiting << documentPaths;
         return;
     }
-    for (const QString &path : documentPaths) {
-        const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(path);
+    for (const QByteArray &path : documentPaths) {
+        const std::optional<platform::FolderItem> item = platform::FolderItem::fromSystemPath(path);
         if (!item)
             continue;
         // Inside the catalogue the rescan and the way out would each put
@@ -198,12 +222,17 @@ void App::openDocuments(const QStringList &documentPaths)
     }
 }
 
-QStringList App::documentArguments(const QStringList &arguments)
+QList<QByteArray> App::documentArguments(const QList<QByteArray> &arguments)
 {
-    QStringList paths;
+    QList<QByteArray> paths;
+    QByteArray here;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments.at(i).isEmpty())
-            paths << QFileInfo(arguments.at(i)).absoluteFilePath();
+        const QByteArray &argument = arguments.at(i);
+        if (argument.isEmpty())
+            continue;
+        if (!argument.startsWith('/') && here.isEmpty())
+            here = platform::currentFolder();
+        paths << platform::cleanSystemPath(argument.startsWith('/') ? argument : here + '/' + argument);
     }
     return paths;
 }

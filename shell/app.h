@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QStringList>
 #include <memory>
 
 namespace platform {
@@ -37,15 +38,16 @@ public:
     void _ApplicationAddMenuHandlers();
     void _MakeDefaultView();
     // Raises Open once the event loop runs, then opens the documents.
-    void raiseOpen(const QStringList &documentPaths);
-    // Opens each document as the desktop's request to open it would, in
-    // order. While a modal window is shown, which works on the document, they
+    void raiseOpen(const QList<QByteArray> &documentPaths);
+    // Opens each document (a path in the file system's bytes) as the
+    // desktop's request to open it would, in order. While a modal window is shown, which works on the document, they
     // wait until it has gone.
-    void openDocuments(const QStringList &documentPaths);
+    void openDocuments(const QList<QByteArray> &documentPaths);
 
     // The documents named on a command line (the program's own name first),
-    // as absolute paths taken from the current folder.
-    static QStringList documentArguments(const QStringList &arguments);
+    // as absolute paths taken from the current folder, in the file system's
+    // bytes as given.
+    static QList<QByteArray> documentArguments(const QList<QByteArray> &arguments);
 
     void Event_OpenDocument(const platform::FolderItem &item);
     void Event_EnableMenuItems();
@@ -81,7 +83,7 @@ private:
     static bool refusedAsSnapshot(const platform::FolderItem &file);
 
     bool m_closed = false;
-    QStringList m_waiting;
+    QList<QByteArray> m_waiting;
     // Where a document was last opened from or saved to in this run: where
     // Open starts, and Save for a document of no file.
     QString m_lastFolder;

@@ -330,7 +330,7 @@ void TestModeSwitch::documentOpenedInsideIsTheOneEdited()
     const QString path = m_session->services.path(QStringLiteral("doc03.kq4"));
     fixture::writeFile(path, rowsOfHeight(4, 500));
 
-    m_session->app->openDocuments({path});
+    m_session->app->openDocuments({QFile::encodeName(path)});
     settle();
 
     const auto isDoc03 = [] {

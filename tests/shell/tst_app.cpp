@@ -24,7 +24,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +90,7 @@ private slots:
     void openDocument_data();
     void openDocument();
     void documentArguments();
+    void documentNamedInBytes();
     void documentsAfterOpen();
     void documentsWaitForAModalWindow();
     void unopenableDocumentsAreReported();
@@ -95,6 +98,8 @@ private slots:
 
 private:
     QString appFile(const char *name) const { return m_services.path(QString::fromLatin1(name)); }
+    // The same path as the file system's bytes, as documents are handed over.
+    QByteArray appPath(const char *name) const { return QFile::encodeName(appFile(name)); }
     void setRows(int count);
     QStringList observed() const;
 
@@ -533,10 +538,27 @@ void TestApp::openDocument()
 
 void TestApp::documentArguments()
 {
-    const QString here = QDir::currentPath();
-    QCOMPARE(App::documentArguments({"zellaro"}), QStringList());
-    QCOMPARE(App::documentArguments({"/usr/bin/zellaro", "a.kq4", "/abs/b c.kq4", "", "sub/../d.kq4"}),
-             (QStringList{here + "/a.kq4", "/abs/b c.kq4", here + "/d.kq4"}));
+    const QByteArray here = QFile::encodeName(QDir::currentPath());
+    QCOMPARE(App::documentArguments({"zellaro"}), QList<QByteArray>());
+    QCOMPARE(App::documentArguments({"/usr/bin/zellaro", "a.kq4", "/abs/b c.kq4", "", "sub/../d.kq4", "x\xff/../\xfe.kq4"}),
+             (QList<QByteArray>{here + "/a.kq4", "/abs/b c.kq4", here + "/d.kq4", here + "/\xfe.kq4"}));
+}
+
+// A name that is not valid UTF-8 opens: the path stays the system's bytes.
+void TestApp::documentNamedInBytes()
+{
+    m_app->Event_Open();
+    const QByteArray path = QFile::encodeName(m_services.folder.path()) + "/Bricks\xff.kq4";
+    QFile file;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(file.write(document({50, 20})) > 0);
+    file.close();
+
+    m_app->openDocuments({path});
+    QCOMPARE(Globali::rowList().count(), 2);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks\uFFFD"));
+    QVERIFY(::unlink(path.constData()) == 0);
 }
 
 void TestApp::documentsAfterOpen()
@@ -544,7 +566,8 @@ void TestApp::documentsAfterOpen()
     fixture::writeFile(appFile("Bricks.kq4"), document({50}));
     fixture::writeFile(appFile("Wall.kq4"), document({10, 20, 30}));
     Globali::zoom = 3;
-    m_app->raiseOpen({appFile("Wall.kq4"), appFile("missing.kq4"), appFile("Bricks.kq4"), m_services.folder.path()});
+    m_app->raiseOpen({appPath("Wall.kq4"), appPath("missing.kq4"), appPath("Bricks.kq4"),
+                      QFile::encodeName(m_services.folder.path())});
     // Nothing before the event loop runs.
     QCOMPARE(Globali::zoom, 3);
     QTRY_COMPARE(Globali::nometexture, QStringLiteral("Bricks"));
@@ -563,7 +586,7 @@ void TestApp::documentsWaitForAModalWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
     // Asked for by a later start while the about box is up.
-    m_app->openDocuments({appFile("Bricks.kq4")});
+    m_app->openDocuments({appPath("Bricks.kq4")});
     QTest::qWait(50);
     QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
     QCOMPARE(Globali::rowList().count(), 0);
@@ -581,7 +604,7 @@ void TestApp::unopenableDocumentsAreReported()
     fixture::writeFile(appFile("Bricks.kq4"), document({50}));
     fixture::writeFile(appFile("Locked.kq4"), document({10, 20}));
     QVERIFY(QDir(m_services.folder.path()).mkdir(QStringLiteral("Folder.kq4")));
-    m_app->raiseOpen({appFile("Bricks.kq4"), appFile("missing.kq4"), appFile("Folder.kq4")});
+    m_app->raiseOpen({appPath("Bricks.kq4"), appPath("missing.kq4"), appPath("Folder.kq4")});
     QTRY_COMPARE(m_services.messages.size(), 2);
     QCOMPARE(m_services.messages, (QStringList{"The texture \"missing.kq4\" could not be opened.",
                                                 "The texture \"Folder.kq4\" could not be opened."}));
@@ -593,7 +616,7 @@ void TestApp::unopenableDocumentsAreReported()
     {
         const UnreadableFile locked(appFile("Locked.kq4"));
         QVERIFY(locked.active());
-        m_app->openDocuments({appFile("Locked.kq4")});
+        m_app->openDocuments({appPath("Locked.kq4")});
     }
     QCOMPARE(m_services.messages, QStringList{"Impossibile aprire la texture \"Locked.kq4\"."});
     QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));

@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The program as a user starts it on an X desktop: a copy of the executable
 // in a folder of its own, which is then the application's folder. The windows
@@ -28,6 +31,8 @@ private slots:
     void laterStartHandsOverItsDocument();
     void unopenableDocumentIsReported();
     void crashedCopyBlocksNoStart();
+    void documentNamedInBytes();
+    void startThatCannotRunSaysSo();
 
 private:
     struct XWindow {
@@ -44,6 +49,7 @@ private:
     static bool dismissMessage(qint64 pid);
     QString install(QTemporaryDir &folder);
     static QByteArray bricks();
+    static void startWithRawName(QProcess &process, const QString &program, const char *octalName);
 };
 
 void TestDesktop::initTestCase()
@@ -337,9 +343,10 @@ void TestDesktop::crashedCopyBlocksNoStart()
     QVERIFY2(waitForWindow(crashed.processId(), QStringLiteral("Control")), "no window titled Control");
     crashed.kill();
     QVERIFY(crashed.waitForFinished());
-    // Its socket is left behind.
-    const QString socket = QDir(QDir::tempPath()).filePath(platform::RunningCopy::serverName(folder.path()));
-    QVERIFY(QFileInfo::exists(socket));
+    // Its lock file, naming its socket, and the socket are left behind.
+    const QByteArray socket =
+        fixture::fileContents(folder.filePath(platform::RunningCopy::lockFileName())).split('\n').value(0);
+    QVERIFY(!socket.isEmpty() && QFileInfo::exists(QFile::decodeName(socket)));
 
     QProcess next;
     next.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -349,6 +356,89 @@ void TestDesktop::crashedCopyBlocksNoStart()
     QVERIFY2(control, "the next start did not become the running copy");
     QVERIFY2(quit(next, *control), "the program did not quit");
     QCOMPARE(next.exitCode(), 0);
+}
+
+// Started with a name given in bytes, which QProcess's text arguments cannot
+// carry: printf writes them from octal escapes.
+void TestDesktop::startWithRawName(QProcess &process, const QString &program, const char *octalName)
+{
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(QLatin1String(octalName)),
+                   program});
+}
+
+// A document whose name is not valid UTF-8 opens from the command line and
+// through the hand-over: its path is the system's bytes all the way.
+void TestDesktop::documentNamedInBytes()
+{
+    QTemporaryDir folder;
+    QTemporaryDir documents;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    const QByteArray base = QFile::encodeName(documents.path());
+    for (const char *name : {"/Bricks\xff.kq4", "/Wall\xfe.kq4"}) {
+        QFile file;
+        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(file.write(bricks()) > 0);
+    }
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.setWorkingDirectory(documents.path());
+    startWithRawName(first, program, "Bricks\\377.kq4");
+    QVERIFY(first.waitForStarted());
+    const QString shown = QStringLiteral("  (100%) - 126x52 pixels");
+    QVERIFY2(waitForWindow(first.processId(), QStringLiteral("Bricks\uFFFD") + shown),
+             "the document named on the command line was not opened");
+    const auto control = waitForWindow(first.processId(), QStringLiteral("Control"));
+    QVERIFY(control);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(documents.path());
+    startWithRawName(second, program, "Wall\\376.kq4");
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(waitForWindow(first.processId(), QStringLiteral("Wall\uFFFD") + shown),
+             "the document handed over was not opened");
+
+    QVERIFY2(quit(first, *control), "the program did not quit");
+    QCOMPARE(first.exitCode(), 0);
+    // QTemporaryDir would look for them under their decoded names.
+    for (const char *name : {"/Bricks\xff.kq4", "/Wall\xfe.kq4"})
+        QVERIFY(::unlink((base + name).constData()) == 0);
+}
+
+// A start that can neither reach a running copy nor take the application
+// folder for itself says so in the language of the preferences, ends with a
+// failure status and leaves every file as it was.
+void TestDesktop::startThatCannotRunSaysSo()
+{
+    QTemporaryDir folder;
+    const QString program = install(folder);
+    QVERIFY(!program.isEmpty());
+    const QByteArray preferences = "2\n\n\nle mie texture\n";
+    fixture::writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), preferences);
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(platform::RunningCopy::lockFileName())).constData(), 0600) == 0);
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcess zellaro;
+    zellaro.start(program, {});
+    QVERIFY(zellaro.waitForStarted());
+    const auto message = waitForWindow(zellaro.processId(), QStringLiteral("Zellaro"));
+    QVERIFY2(message, "no message");
+    QVERIFY(windowsOf(zellaro.processId()).size() <= 2);
+    for (int attempt = 0; attempt < 5 && zellaro.state() != QProcess::NotRunning; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", message->id});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
+        zellaro.waitForFinished(3000);
+    }
+    QCOMPARE(zellaro.state(), QProcess::NotRunning);
+    QCOMPARE(zellaro.exitCode(), 1);
+    QVERIFY2(zellaro.readAllStandardError().contains("Zellaro non può partire"), "not said in Italian");
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), preferences);
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

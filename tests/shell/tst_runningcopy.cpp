@@ -1,0 +1,624 @@
+#include "platform/runningcopy.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// The running-copy channel between real processes: each start is a process of
+// the helper built from the real RunningCopy, and another account is a forked
+// child that has dropped to the uid and gid of nobody.
+class TestRunningCopy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void handsOverAcrossEnvironments_data();
+    void handsOverAcrossEnvironments();
+    void startsAtOnceMakeOneCopy();
+    void crashedCopyLeavesNoObstacle();
+    void strangerListeningReceivesNothing_data();
+    void strangerListeningReceivesNothing();
+    void strangerNamedInTheLockFileReceivesNothing();
+    void lockPlaceNotAPlainFileOfOwn_data();
+    void lockPlaceNotAPlainFileOfOwn();
+    void strangersLockAndDeadSocketChangeNothing();
+    void connectionFromStrangerIsRefused();
+
+private:
+    struct Start;
+    std::unique_ptr<Start> launch(const QList<QByteArray> &paths, const QProcessEnvironment &environment = {});
+    QString outcome(const QList<QByteArray> &paths, const QProcessEnvironment &environment = {},
+                    qint64 *elapsed = nullptr);
+    QProcessEnvironment environment(const QString &runtime) const;
+    QByteArray lockPath() const { return QFile::encodeName(m_folder->filePath(platform::RunningCopy::lockFileName())); }
+    QByteArray published() const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;  // the application folder
+    std::unique_ptr<QTemporaryDir> m_shared;  // the temporary folder every account may write
+    std::unique_ptr<QTemporaryDir> m_runtime; // the user's runtime folder
+    std::vector<std::unique_ptr<Start>> m_running;
+};
+
+// A start of the helper; a running copy keeps its standard input open.
+struct TestRunningCopy::Start {
+    QProcess process;
+    QByteArray output;
+
+    QByteArray line()
+    {
+        (void)QTest::qWaitFor([this] {
+            output += process.readAllStandardOutput();
+            return output.contains('\n') || process.state() == QProcess::NotRunning;
+        }, 10000);
+        output += process.readAllStandardOutput();
+        const qsizetype end = output.indexOf('\n');
+        const QByteArray first = output.left(end);
+        output.remove(0, end + 1);
+        return end < 0 ? QByteArray("(none)") : first;
+    }
+    // The paths handed to it so far, as hex lines.
+    QList<QByteArray> received()
+    {
+        output += process.readAllStandardOutput();
+        QList<QByteArray> got;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith("got "))
+                got << QByteArray::fromHex(line.mid(4));
+        }
+        return got;
+    }
+    ~Start()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished();
+    }
+};
+
+namespace {
+
+// Another account: a forked child that drops to nobody, then prepares places,
+// listens on sockets or connects to one, and on being told to stop reports
+// every byte its listeners received and every byte its connections were
+// answered. Only system calls run in the child.
+class Stranger {
+public:
+    enum class Kind { MakeFolder, MakeFile, Listen, LeaveDeadSocket, Connect };
+    struct Step {
+        Kind kind;
+        QByteArray path;
+        QByteArray bytes = {}; // what Connect sends
+    };
+
+    explicit Stranger(const std::vector<Step> &steps)
+    {
+        int ready[2];
+        int stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            child(steps, ready[1], stop[0]);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_report = ready[0];
+        m_stop = stop[1];
+        char status = 0;
+        pollfd wait{m_report, POLLIN, 0};
+        m_ready = ::poll(&wait, 1, 10000) == 1 && ::read(m_report, &status, 1) == 1 && status == 'R';
+    }
+    ~Stranger() { finish(); }
+
+    bool ready() const { return m_ready; }
+    // Stops it: the bytes its listeners received, and those its connections got back.
+    std::pair<QByteArray, QByteArray> finish()
+    {
+        if (m_pid <= 0)
+            return {};
+        ::close(m_stop);
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_report, buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        ::close(m_report);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        const qsizetype split = report.indexOf('\0');
+        m_result = {report.left(split), split < 0 ? QByteArray() : report.mid(split + 1)};
+        return m_result;
+    }
+
+private:
+    [[noreturn]] static void child(const std::vector<Step> &steps, int ready, int stop)
+    {
+        const auto fail = [ready] {
+            (void)::write(ready, "F", 1);
+            ::_exit(1);
+        };
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            fail();
+        std::vector<int> listeners;
+        std::vector<int> connections;
+        const auto address = [](const QByteArray &path, sockaddr_un &un) {
+            un = {};
+            un.sun_family = AF_UNIX;
+            if (size_t(path.size()) >= sizeof un.sun_path)
+                return false;
+            std::memcpy(un.sun_path, path.constData(), size_t(path.size()));
+            return true;
+        };
+        for (const Step &step : steps) {
+            sockaddr_un un{};
+            switch (step.kind) {
+            case Kind::MakeFolder:
+                if (::mkdir(step.path.constData(), 0700) != 0)
+                    fail();
+                break;
+            case Kind::MakeFile: {
+                const int fd = ::open(step.path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0)
+                    fail();
+                ::close(fd);
+                break;
+            }
+            case Kind::Listen:
+            case Kind::LeaveDeadSocket: {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0 || !address(step.path, un) || ::bind(fd, reinterpret_cast<sockaddr *>(&un), sizeof un) != 0
+                    || ::listen(fd, 8) != 0)
+                    fail();
+                if (step.kind == Kind::Listen)
+                    listeners.push_back(fd);
+                else
+                    ::close(fd);
+                break;
+            }
+            case Kind::Connect: {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0 || !address(step.path, un) || ::connect(fd, reinterpret_cast<sockaddr *>(&un), sizeof un) != 0)
+                    fail();
+                // The other end may have hung up already.
+                (void)::send(fd, step.bytes.constData(), size_t(step.bytes.size()), MSG_NOSIGNAL);
+                connections.push_back(fd);
+                break;
+            }
+            }
+        }
+        (void)::write(ready, "R", 1);
+
+        static char received[1 << 16];
+        static char answered[1 << 16];
+        size_t got = 0;
+        size_t answers = 0;
+        std::vector<int> accepted;
+        for (;;) {
+            std::vector<pollfd> watched{{stop, POLLIN, 0}};
+            for (int fd : listeners)
+                watched.push_back({fd, POLLIN, 0});
+            for (int fd : accepted)
+                watched.push_back({fd, POLLIN, 0});
+            for (int fd : connections)
+                watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0 && errno != EINTR)
+                break;
+            if (watched[0].revents)
+                break;
+            for (size_t i = 1; i < watched.size(); ++i) {
+                if (!watched[i].revents)
+                    continue;
+                const int fd = watched[i].fd;
+                if (std::find(listeners.begin(), listeners.end(), fd) != listeners.end()) {
+                    const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (connection >= 0)
+                        accepted.push_back(connection);
+                    continue;
+                }
+                const bool isAccepted = std::find(accepted.begin(), accepted.end(), fd) != accepted.end();
+                char *into = isAccepted ? received + got : answered + answers;
+                size_t &count = isAccepted ? got : answers;
+                const ssize_t n = ::read(fd, into, sizeof received - count);
+                if (n > 0) {
+                    count += size_t(n);
+                } else {
+                    auto &list = isAccepted ? accepted : connections;
+                    list.erase(std::find(list.begin(), list.end(), fd));
+                    ::close(fd);
+                }
+            }
+        }
+        (void)::write(ready, received, got);
+        (void)::write(ready, "", 1);
+        (void)::write(ready, answered, answers);
+        ::_exit(0);
+    }
+
+    pid_t m_pid = -1;
+    int m_report = -1;
+    int m_stop = -1;
+    bool m_ready = false;
+    std::pair<QByteArray, QByteArray> m_result;
+};
+
+// A folder every account may write into, as /tmp is.
+bool openToAll(const QString &path)
+{
+    return ::chmod(QFile::encodeName(path).constData(), 01777) == 0;
+}
+
+QByteArray request(const QList<QByteArray> &paths)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << paths;
+    return bytes;
+}
+
+const QByteArray kOddName = QByteArray("/documents/Bricks\xff.kq4");
+
+// A start's own time, process start-up included, with room for a loaded
+// machine: a start that waits for an answer that never comes takes 5 s.
+constexpr qint64 kPrompt = 3500;
+
+} // namespace
+
+void TestRunningCopy::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_shared = std::make_unique<QTemporaryDir>();
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid() && m_shared->isValid() && m_runtime->isValid());
+    QVERIFY(openToAll(m_shared->path()));
+}
+
+void TestRunningCopy::cleanup()
+{
+    m_running.clear();
+}
+
+QProcessEnvironment TestRunningCopy::environment(const QString &runtime) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_shared->path());
+    if (runtime.isEmpty())
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
+}
+
+std::unique_ptr<TestRunningCopy::Start> TestRunningCopy::launch(const QList<QByteArray> &paths,
+                                                                const QProcessEnvironment &given)
+{
+    auto start = std::make_unique<Start>();
+    start->process.setProcessEnvironment(given.isEmpty() ? environment(m_runtime->path()) : given);
+    QStringList arguments{m_folder->path()};
+    for (const QByteArray &path : paths)
+        arguments << QString::fromLatin1(path.toHex());
+    start->process.start(QStringLiteral(RUNNINGCOPY_START), arguments);
+    return start;
+}
+
+// How a start ended; one that runs stays running until the test ends.
+QString TestRunningCopy::outcome(const QList<QByteArray> &paths, const QProcessEnvironment &environment,
+                                 qint64 *elapsed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<Start> start = launch(paths, environment);
+    const QByteArray line = start->line();
+    if (elapsed)
+        *elapsed = timer.elapsed();
+    if (line == "running")
+        m_running.push_back(std::move(start));
+    return QString::fromLatin1(line);
+}
+
+QByteArray TestRunningCopy::published() const
+{
+    QFile lock(QString::fromLocal8Bit(lockPath()));
+    if (!lock.open(QIODevice::ReadOnly))
+        return {};
+    return lock.readLine().trimmed();
+}
+
+void TestRunningCopy::handsOverAcrossEnvironments_data()
+{
+    QTest::addColumn<bool>("firstHasRuntime");
+    QTest::addColumn<bool>("secondHasRuntime");
+    QTest::addColumn<bool>("secondOtherTemporary");
+    QTest::newRow("same environment") << true << true << false;
+    QTest::newRow("other temporary folder") << true << true << true;
+    QTest::newRow("other runtime folder") << true << false << false;
+    QTest::newRow("no runtime folder, then one") << false << true << true;
+}
+
+// Whatever the environment says, one application folder has one copy, and a
+// later start hands its paths over as bytes, quickly.
+void TestRunningCopy::handsOverAcrossEnvironments()
+{
+    QFETCH(bool, firstHasRuntime);
+    QFETCH(bool, secondHasRuntime);
+    QFETCH(bool, secondOtherTemporary);
+    QTemporaryDir otherRuntime;
+    QTemporaryDir otherTemporary;
+
+    QCOMPARE(outcome({}, environment(firstHasRuntime ? m_runtime->path() : QString())), QStringLiteral("running"));
+    QProcessEnvironment second = environment(secondHasRuntime ? otherRuntime.path() : QString());
+    if (secondOtherTemporary)
+        second.insert(QStringLiteral("TMPDIR"), otherTemporary.path());
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({kOddName, "/documents/b.kq4"}, second, &elapsed), QStringLiteral("handed"));
+    qInfo("second start handed over in %lld ms", elapsed);
+    QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    QTRY_COMPARE(m_running.front()->received(), (QList<QByteArray>{kOddName, "/documents/b.kq4"}));
+}
+
+void TestRunningCopy::startsAtOnceMakeOneCopy()
+{
+    std::vector<std::unique_ptr<QTemporaryDir>> temporaries;
+    std::vector<std::unique_ptr<Start>> starts;
+    for (int i = 0; i < 6; ++i) {
+        temporaries.push_back(std::make_unique<QTemporaryDir>());
+        QProcessEnvironment each = environment(i % 2 ? m_runtime->path() : QString());
+        each.insert(QStringLiteral("TMPDIR"), temporaries.back()->path());
+        starts.push_back(launch({"/d/" + QByteArray::number(i)}, each));
+    }
+    QList<QByteArray> handed;
+    Start *running = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray line = starts[size_t(i)]->line();
+        if (line == "running") {
+            QVERIFY2(!running, "two copies run on one folder");
+            running = starts[size_t(i)].get();
+        } else {
+            QCOMPARE(line, QByteArray("handed"));
+            handed << "/d/" + QByteArray::number(i);
+        }
+    }
+    QVERIFY(running);
+    QTRY_COMPARE(running->received().size(), handed.size());
+    QList<QByteArray> received = running->received();
+    std::sort(received.begin(), received.end());
+    QCOMPARE(received, handed);
+}
+
+// A copy killed outright leaves its lock file and socket; neither delays the
+// next start, and the rule still holds after it.
+void TestRunningCopy::crashedCopyLeavesNoObstacle()
+{
+    std::unique_ptr<Start> crashed = launch({});
+    QCOMPARE(crashed->line(), QByteArray("running"));
+    const QByteArray socket = published();
+    QVERIFY(!socket.isEmpty());
+    crashed->process.kill();
+    crashed->process.waitForFinished();
+    QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(socket)));
+    QVERIFY(QFile::exists(QString::fromLocal8Bit(lockPath())));
+
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({}, {}, &elapsed), QStringLiteral("running"));
+    QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    QCOMPARE(outcome({"/d/a.kq4"}), QStringLiteral("handed"));
+    QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/a.kq4"});
+
+    // A copy that quits takes its socket and lock file with it.
+    m_running.clear();
+    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(socket)));
+    QVERIFY(!QFile::exists(QString::fromLocal8Bit(lockPath())));
+}
+
+void TestRunningCopy::strangerListeningReceivesNothing_data()
+{
+    QTest::addColumn<QString>("runtime"); // "own", "none", "stranger's", "link", "open"
+    QTest::addColumn<QString>("listensIn"); // "temporary", "own folder in temporary", "runtime"
+    QTest::addColumn<QString>("secondStart");
+    QTest::newRow("on the name in the temporary folder") << "none" << "temporary" << "handed";
+    QTest::newRow("with the runtime folder, on the temporary name") << "own" << "temporary" << "handed";
+    QTest::newRow("in the user's folder of the temporary folder, made first")
+        << "none" << "own folder in temporary" << "unreachable";
+    QTest::newRow("in a runtime folder of the stranger's") << "stranger's" << "runtime" << "handed";
+    QTest::newRow("in a runtime folder linked to the stranger's") << "link" << "runtime" << "handed";
+    QTest::newRow("in a runtime folder open to all") << "open" << "runtime" << "handed";
+}
+
+// Another account listening where a start might look never gets a path, and
+// the user's start still becomes the running copy.
+void TestRunningCopy::strangerListeningReceivesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as a second account");
+    QFETCH(QString, runtime);
+    QFETCH(QString, listensIn);
+    QFETCH(QString, secondStart);
+
+    const QString name = platform::RunningCopy::serverName(m_folder->path());
+    const QString strangersFolder = m_shared->filePath(QStringLiteral("strangers"));
+    const QString link = m_shared->filePath(QStringLiteral("link"));
+    const QString open = m_runtime->filePath(QStringLiteral("open"));
+    QString runtimeFolder = m_runtime->path();
+    std::vector<Stranger::Step> steps;
+    if (runtime == QLatin1String("none")) {
+        runtimeFolder.clear();
+    } else if (runtime == QLatin1String("stranger's")) {
+        steps.push_back({Stranger::Kind::MakeFolder, QFile::encodeName(strangersFolder)});
+        runtimeFolder = strangersFolder;
+    } else if (runtime == QLatin1String("link")) {
+        steps.push_back({Stranger::Kind::MakeFolder, QFile::encodeName(strangersFolder)});
+        QVERIFY(QFile::link(strangersFolder, link));
+        runtimeFolder = link;
+    } else if (runtime == QLatin1String("open")) {
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(openToAll(m_runtime->path()) && openToAll(open));
+        runtimeFolder = open;
+    }
+    if (listensIn == QLatin1String("temporary")) {
+        steps.push_back({Stranger::Kind::Listen, QFile::encodeName(m_shared->filePath(name))});
+    } else if (listensIn == QLatin1String("own folder in temporary")) {
+        const QString own = m_shared->filePath(QStringLiteral("zellaro-%1").arg(::geteuid()));
+        steps.push_back({Stranger::Kind::MakeFolder, QFile::encodeName(own)});
+        steps.push_back({Stranger::Kind::Listen, QFile::encodeName(own + QLatin1Char('/') + name)});
+    } else {
+        steps.push_back({Stranger::Kind::Listen, QFile::encodeName(runtimeFolder + QLatin1Char('/') + name)});
+    }
+    Stranger stranger(steps);
+    QVERIFY2(stranger.ready(), "the other account could not set up");
+
+    QCOMPARE(outcome({"/d/first.kq4"}, environment(runtimeFolder)), QStringLiteral("running"));
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({"/d/second.kq4"}, environment(runtimeFolder), &elapsed), secondStart);
+    QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    if (secondStart == QLatin1String("handed"))
+        QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/second.kq4"});
+    QCOMPARE(stranger.finish().first, QByteArray());
+}
+
+// The running copy's lock names a socket another account listens on: the
+// start checks whom it reaches and tells it nothing.
+void TestRunningCopy::strangerNamedInTheLockFileReceivesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as a second account");
+    const QByteArray socket = QFile::encodeName(m_shared->filePath(QStringLiteral("listener")));
+    Stranger stranger({{Stranger::Kind::Listen, socket}});
+    QVERIFY(stranger.ready());
+    const int lock = ::open(lockPath().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    QVERIFY(::flock(lock, LOCK_EX) == 0);
+    QVERIFY(::write(lock, socket + '\n', size_t(socket.size() + 1)) == socket.size() + 1);
+
+    QCOMPARE(outcome({"/d/secret.kq4"}), QStringLiteral("unreachable"));
+    ::close(lock);
+    QCOMPARE(stranger.finish().first, QByteArray());
+}
+
+void TestRunningCopy::lockPlaceNotAPlainFileOfOwn_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("FIFO") << "fifo" << "unsafe";
+    QTest::newRow("link to a file of the user's") << "link" << "unsafe";
+    QTest::newRow("link to nothing") << "dangling" << "unsafe";
+    QTest::newRow("folder") << "folder" << "unsafe";
+    QTest::newRow("file of another account") << "stranger's" << "unsafe";
+    QTest::newRow("FIFO at the temporary folder's lock name") << "temporary fifo" << "running";
+}
+
+// Whatever stands in the lock file's place neither blocks the start nor
+// sends its lock elsewhere: the start says so, or never looks there.
+void TestRunningCopy::lockPlaceNotAPlainFileOfOwn()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, expected);
+    const QString lock = QString::fromLocal8Bit(lockPath());
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    std::unique_ptr<Stranger> stranger;
+    if (place == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(lockPath().constData(), 0600) == 0);
+    } else if (place == QLatin1String("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+        file.close();
+        QVERIFY(QFile::link(target, lock));
+    } else if (place == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(target, lock));
+    } else if (place == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lock));
+    } else if (place == QLatin1String("stranger's")) {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as a second account");
+        QVERIFY(openToAll(m_folder->path()));
+        stranger = std::make_unique<Stranger>(std::vector<Stranger::Step>{{Stranger::Kind::MakeFile, lockPath()}});
+        QVERIFY(stranger->ready());
+    } else {
+        const QString name = platform::RunningCopy::serverName(m_folder->path()) + QStringLiteral(".lock");
+        QVERIFY(::mkfifo(QFile::encodeName(m_shared->filePath(name)).constData(), 0600) == 0);
+    }
+
+    std::unique_ptr<Start> start = launch({"/d/a.kq4"}, environment(QString()));
+    const bool ended = start->process.waitForFinished(10000) || expected == QLatin1String("running");
+    QVERIFY2(ended, "the start blocked");
+    QCOMPARE(QString::fromLatin1(start->line()), expected);
+    if (place == QLatin1String("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
+    if (place == QLatin1String("dangling"))
+        QVERIFY(!QFileInfo::exists(target));
+    if (expected == QLatin1String("running"))
+        m_running.push_back(std::move(start));
+}
+
+// Another account's lock file and dead socket at the names a start once used
+// neither delay a start nor let a second copy run beside the first.
+void TestRunningCopy::strangersLockAndDeadSocketChangeNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as a second account");
+    const QString name = platform::RunningCopy::serverName(m_folder->path());
+    Stranger stranger({{Stranger::Kind::MakeFile, QFile::encodeName(m_shared->filePath(name + QStringLiteral(".lock")))},
+                       {Stranger::Kind::LeaveDeadSocket, QFile::encodeName(m_shared->filePath(name))}});
+    QVERIFY(stranger.ready());
+
+    for (const QString &runtime : {QString(), m_runtime->path()}) {
+        qint64 elapsed = 0;
+        QCOMPARE(outcome({}, environment(runtime), &elapsed), QStringLiteral("running"));
+        QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+        QCOMPARE(outcome({"/d/a.kq4"}, environment(runtime)), QStringLiteral("handed"));
+        QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/a.kq4"});
+        m_running.clear();
+    }
+}
+
+// Another account that reaches the running copy's socket is hung up on, unheard.
+void TestRunningCopy::connectionFromStrangerIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as a second account");
+    QCOMPARE(outcome({}), QStringLiteral("running"));
+    const QByteArray socket = published();
+    QVERIFY(!socket.isEmpty());
+    // Only root can give another account a way in: a second name for the
+    // socket, in a folder open to all, and the socket open to all.
+    const QByteArray door = QFile::encodeName(m_shared->filePath(QStringLiteral("door")));
+    QVERIFY(::link(socket.constData(), door.constData()) == 0);
+    QVERIFY(::chmod(door.constData(), 0777) == 0);
+
+    Stranger stranger({{Stranger::Kind::Connect, door, request({"/d/stranger.kq4"})}});
+    QVERIFY(stranger.ready());
+    // A start of the user's after it is heard, and only it.
+    QCOMPARE(outcome({"/d/mine.kq4"}), QStringLiteral("handed"));
+    QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/mine.kq4"});
+    // Hung up on, without the answer a request gets.
+    QCOMPARE(stranger.finish().second, QByteArray());
+    QCOMPARE(m_running.front()->received(), QList<QByteArray>{"/d/mine.kq4"});
+}
+
+QTEST_GUILESS_MAIN(TestRunningCopy)
+#include "tst_runningcopy.moc"
