@@ -21,7 +21,8 @@ public:
     std::optional<QColor> chooseColor(const QString &, const QColor &) override { return {}; }
     std::optional<platform::FolderItem> openFile(const QString &, const QString &) override { return {}; }
     std::optional<platform::FolderItem> saveFile(const QString &, const QString &) override { return {}; }
-    std::optional<platform::FolderItem> selectFolder() override { return {}; }
+    std::optional<platform::FolderItem> openPicture(const QString &, const QString &) override { return {}; }
+    std::optional<platform::FolderItem> selectFolder(const QString &) override { return {}; }
     void messageBox(const QString &) override {}
     void beep() override {}
     bool openUrl(const QString &) override { return false; }

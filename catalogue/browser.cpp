@@ -223,7 +223,7 @@ void Browser::but_sav_Action()
 
 void Browser::but_fol_Action()
 {
-    const std::optional<platform::FolderItem> chosen = platform::services().selectFolder();
+    const std::optional<platform::FolderItem> chosen = platform::services().selectFolder(modbrowser::cartpa);
     if (chosen && chosen->isFolder()) {
         modbrowser::cartella = *chosen;
         modbrowser::cartpa = chosen->absolutePath();

@@ -81,6 +81,8 @@ constexpr Entry kTexts[] = {
     {Text::ChooserRemove, "Remove", "Elimina"},
     {Text::ChooserOpen, "Open..", "Apri.."},
     {Text::ChooserRoundedCorners, "Rounded corners", "Angoli arrotondati"},
+    {Text::ChooserPictureFiles, "Pictures", "Immagini"},
+    {Text::ChooserAllFiles, "All files", "Tutti i file"},
 
     {Text::StoreTitle, "Add current..", "Aggiungi attuale.."},
     {Text::StoreName, "Name", "Nome"},

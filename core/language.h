@@ -33,7 +33,7 @@ enum class Text {
     SnapshotUnreadable, // nor read back
     DuplicatedName, InvalidName, NotStored, NotDeleted, FolderNotCreated,
     // The textures-and-shapes chooser.
-    ChooserTitle, ChooserRemove, ChooserOpen, ChooserRoundedCorners,
+    ChooserTitle, ChooserRemove, ChooserOpen, ChooserRoundedCorners, ChooserPictureFiles, ChooserAllFiles,
     // The store-under-a-name dialog.
     StoreTitle, StoreName, StoreCancel, StoreAdd,
     // The document commands.

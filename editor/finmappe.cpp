@@ -251,7 +251,8 @@ void Finmappe::BevelBut_Action(int index)
     // its own.
     std::optional<platform::FolderItem> file;
     if (index == kOpen)
-        file = platform::services().openFile(QStringLiteral("special/any"), QString());
+        file = platform::services().openPicture(Language::text(Language::Text::ChooserPictureFiles),
+                                                Language::text(Language::Text::ChooserAllFiles));
 
     const int p = Globali::puntatore;
     const int s = Globali::textindex;

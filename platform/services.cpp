@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -131,9 +132,29 @@ std::optional<FolderItem> QtServices::saveFile(const QString &typeName, const QS
     return FolderItem::fromPath(path);
 }
 
-std::optional<FolderItem> QtServices::selectFolder()
+std::optional<FolderItem> QtServices::openPicture(const QString &picturesLabel, const QString &allFilesLabel)
 {
-    const QString path = QFileDialog::getExistingDirectory(dialogParent());
+    const QStringList filters = pictureFilters(picturesLabel, allFilesLabel);
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), QString(), QString(),
+                                                      filters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return std::nullopt;
+    return FolderItem::fromPath(path);
+}
+
+QStringList QtServices::pictureFilters(const QString &picturesLabel, const QString &allFilesLabel)
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.removeDuplicates();
+    return {QStringLiteral("%1 (%2)").arg(picturesLabel, patterns.join(QLatin1Char(' '))),
+            QStringLiteral("%1 (*)").arg(allFilesLabel)};
+}
+
+std::optional<FolderItem> QtServices::selectFolder(const QString &start)
+{
+    const QString path = QFileDialog::getExistingDirectory(dialogParent(), QString(), start);
     if (path.isEmpty())
         return std::nullopt;
     return FolderItem::fromPath(path);

@@ -33,7 +33,11 @@ public:
     // The save dialogs propose a file: a bare name, or a path whose folder
     // they start in.
     virtual std::optional<FolderItem> saveFile(const QString &typeName, const QString &proposal) = 0;
-    virtual std::optional<FolderItem> selectFolder() = 0;
+    // Open dialog for a picture: the picture formats the program reads under
+    // the first label, then every file under the second.
+    virtual std::optional<FolderItem> openPicture(const QString &picturesLabel, const QString &allFilesLabel) = 0;
+    // Folder dialog starting in the given folder.
+    virtual std::optional<FolderItem> selectFolder(const QString &start) = 0;
     virtual void messageBox(const QString &text) = 0;
     virtual void beep() = 0;
     virtual bool openUrl(const QString &url) = 0;
@@ -54,7 +58,8 @@ public:
     std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) override;
     std::optional<FolderItem> openFile(const QString &typeName, const QString &folder) override;
     std::optional<FolderItem> saveFile(const QString &typeName, const QString &proposal) override;
-    std::optional<FolderItem> selectFolder() override;
+    std::optional<FolderItem> openPicture(const QString &picturesLabel, const QString &allFilesLabel) override;
+    std::optional<FolderItem> selectFolder(const QString &start) override;
     void messageBox(const QString &text) override;
     void beep() override;
     bool openUrl(const QString &url) override;
@@ -67,6 +72,10 @@ public:
     // folder lies in an installation, beside the installed desktop entry) or
     // one in a folder it cannot write uses the per-user data folder instead.
     static bool keepsFilesBeside(const QString &executableFolder);
+
+    // The picture Open's filters: every picture format Qt reads here, by its
+    // extensions, then all files.
+    static QStringList pictureFilters(const QString &picturesLabel, const QString &allFilesLabel);
 
 private:
     QString m_appFolder;

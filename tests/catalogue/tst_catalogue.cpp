@@ -243,7 +243,10 @@ void TestCatalogue::folderButton()
 
     if (!answer.isEmpty())
         m_session->services.folders.push_back(m_session->services.path(answer));
+    m_session->services.folderStarts.clear();
     click(w.but_fol);
+    // The dialog starts in the catalogue folder of the moment.
+    QCOMPARE(m_session->services.folderStarts, QStringList{QFileInfo(m_session->catalogue()).absoluteFilePath()});
 
     const QString folder = changes ? m_session->services.path(answer) : m_session->catalogue();
     QCOMPARE(modbrowser::cartpa, QFileInfo(folder).absoluteFilePath());

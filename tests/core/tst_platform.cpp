@@ -1,5 +1,6 @@
 #include "platform/folderitem.h"
 #include "platform/numbers.h"
+#include "platform/services.h"
 #include "platform/textstream.h"
 #include "failingsync.h"
 #include "fakeservices.h"
@@ -10,6 +11,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QtTest>
 #include <fcntl.h>
 #include <iterator>
@@ -35,6 +38,7 @@ private slots:
     void itemsByPosition();
     void itemsInNameOrder();
     void pictureOpensRegularFilesOnly();
+    void pictureFiltersOfferWhatIsRead();
     void pathBytes();
     void atomicWriteReplaces_data();
     void atomicWriteReplaces();
@@ -268,6 +272,40 @@ void TestPlatform::pictureOpensRegularFilesOnly()
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     QVERIFY(!platform::FolderItem::inAppFolder(QStringLiteral("fifo")).openAsPicture());
     QVERIFY(!platform::FolderItem::inAppFolder(QString()).openAsPicture());
+}
+
+// A picture of every format this Qt writes and reads is offered by the
+// picture Open's first filter by its extension (matched in either case, as
+// the dialog matches) and read; the second filter offers every file.
+void TestPlatform::pictureFiltersOfferWhatIsRead()
+{
+    FakeServices desktop;
+    const QStringList filters = platform::QtServices::pictureFilters(QStringLiteral("Immagini"),
+                                                                     QStringLiteral("Tutti i file"));
+    QCOMPARE(filters.size(), 2);
+    QVERIFY2(filters[0].startsWith(QStringLiteral("Immagini (*.")), qPrintable(filters[0]));
+    QVERIFY(filters[0].endsWith(QLatin1Char(')')));
+    QCOMPARE(filters[1], QStringLiteral("Tutti i file (*)"));
+    const QString patterns = filters[0].section(QLatin1Char('('), 1).chopped(1);
+
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    int tried = 0;
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        if (!readable.contains(format))
+            continue;
+        const QString name = QStringLiteral("p.") + QString::fromLatin1(format);
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!image.save(desktop.path(name), format.constData()))
+            continue;
+        ++tried;
+        QVERIFY2(QDir::match(patterns, name), qPrintable(name));
+        QVERIFY2(platform::FolderItem::inAppFolder(name).openAsPicture(), qPrintable(name));
+    }
+    for (const char *name : {"p.png", "p.jpg", "p.jpeg", "p.bmp", "p.gif", "p.PNG", "p.JPG"})
+        QVERIFY2(QDir::match(patterns, QString::fromLatin1(name)), name);
+    QVERIFY(tried >= 4);
+    QVERIFY(!QDir::match(patterns, QStringLiteral("texture.kq4")));
 }
 
 void TestPlatform::pathBytes()

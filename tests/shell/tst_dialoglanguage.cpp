@@ -150,7 +150,7 @@ void TestDialogLanguage::dialogsFollowTheFlags()
         else if (dialog == "export")
             desktop.exportFile(QStringLiteral("Zellaro"), QStringLiteral("Texture"));
         else if (dialog == "folder")
-            desktop.selectFolder();
+            desktop.selectFolder(m_services.folder.path());
         else if (dialog == "colour")
             desktop.chooseColor(QStringLiteral("Zellaro"), Qt::red);
         else

@@ -48,8 +48,16 @@ std::optional<platform::FolderItem> FakeServices::saveFile(const QString &typeNa
     return item(take(savePaths));
 }
 
-std::optional<platform::FolderItem> FakeServices::selectFolder()
+std::optional<platform::FolderItem> FakeServices::openPicture(const QString &picturesLabel,
+                                                              const QString &allFilesLabel)
 {
+    pictureOpens << picturesLabel + QLatin1Char('|') + allFilesLabel;
+    return item(take(openPaths));
+}
+
+std::optional<platform::FolderItem> FakeServices::selectFolder(const QString &start)
+{
+    folderStarts << start;
     return item(take(folders));
 }
 

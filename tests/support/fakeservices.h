@@ -18,7 +18,8 @@ public:
     std::optional<QColor> chooseColor(const QString &prompt, const QColor &initial) override;
     std::optional<platform::FolderItem> openFile(const QString &typeName, const QString &startFolder) override;
     std::optional<platform::FolderItem> saveFile(const QString &typeName, const QString &proposal) override;
-    std::optional<platform::FolderItem> selectFolder() override;
+    std::optional<platform::FolderItem> openPicture(const QString &picturesLabel, const QString &allFilesLabel) override;
+    std::optional<platform::FolderItem> selectFolder(const QString &start) override;
     void messageBox(const QString &text) override;
     void beep() override { ++beeps; }
     bool openUrl(const QString &url) override;
@@ -41,6 +42,8 @@ public:
     QStringList colorPrompts;
     QStringList openTypes;
     QStringList openFolders;  // where each Open dialog started
+    QStringList pictureOpens; // "pictures label|all files label", answered from openPaths
+    QStringList folderStarts;
     QStringList saveRequests; // "type|proposed file"
     QStringList messages;
     QStringList urls;

@@ -147,6 +147,7 @@ void TestFinmappe::init()
     Globali::disegno = m_sentinel;
     m_services.openPaths.clear();
     m_services.openTypes.clear();
+    m_services.pictureOpens.clear();
 }
 
 void TestFinmappe::cleanup()
@@ -297,9 +298,13 @@ void TestFinmappe::texts_data()
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("remove");
     QTest::addColumn<QString>("label");
-    QTest::newRow("English") << 1 << "Textures and Shapes" << "Open.." << "Remove" << "Rounded corners";
-    QTest::newRow("Italian") << 2 << "Texture e Forme" << "Apri.." << "Elimina" << "Angoli arrotondati";
-    QTest::newRow("other value") << 0 << "Texture e Forme" << "Apri.." << "Elimina" << "Angoli arrotondati";
+    QTest::addColumn<QString>("filters"); // the picture Open's two labels
+    QTest::newRow("English") << 1 << "Textures and Shapes" << "Open.." << "Remove" << "Rounded corners"
+                             << "Pictures|All files";
+    QTest::newRow("Italian") << 2 << "Texture e Forme" << "Apri.." << "Elimina" << "Angoli arrotondati"
+                             << "Immagini|Tutti i file";
+    QTest::newRow("other value") << 0 << "Texture e Forme" << "Apri.." << "Elimina" << "Angoli arrotondati"
+                                 << "Immagini|Tutti i file";
 }
 
 void TestFinmappe::texts()
@@ -309,6 +314,7 @@ void TestFinmappe::texts()
     QFETCH(QString, open);
     QFETCH(QString, remove);
     QFETCH(QString, label);
+    QFETCH(QString, filters);
     Globali::lingua = lingua;
     Finmappe &w = finmappe();
     QCOMPARE(w.windowTitle(), title);
@@ -320,6 +326,9 @@ void TestFinmappe::texts()
     QCOMPARE(w.BevelBut[26]->caption(), QStringLiteral("RRect"));
     for (int n : {0, 23})
         QVERIFY(w.BevelBut[n]->fontMetrics().horizontalAdvance(w.BevelBut[n]->caption()) <= 54);
+
+    QTest::mouseClick(w.BevelBut[0], Qt::LeftButton);
+    QCOMPARE(m_services.pictureOpens, QStringList{filters});
 }
 
 void TestFinmappe::choices_data()
@@ -407,7 +416,8 @@ void TestFinmappe::choices()
         w.Slider1->track()->setValue(slider);
     QTest::mouseClick(w.BevelBut[button], Qt::LeftButton);
 
-    QCOMPARE(m_services.openTypes, button == 0 ? QStringList{"special/any"} : QStringList());
+    QCOMPARE(m_services.pictureOpens, button == 0 ? QStringList{"Pictures|All files"} : QStringList());
+    QVERIFY(m_services.openTypes.isEmpty());
 
     auto pictures = m_beforePictures;
     auto refs = m_beforeRefs;
@@ -501,6 +511,7 @@ void TestFinmappe::closeButtonChangesNothing()
     QCOMPARE(Globali::disegno.get(), m_sentinel.get());
     QVERIFY(!m_view.backdrop);
     QVERIFY(m_services.openTypes.isEmpty());
+    QVERIFY(m_services.pictureOpens.isEmpty());
 }
 
 void TestFinmappe::preview_data()
