@@ -280,6 +280,8 @@ void TestLayout::fitFactor_data()
                                                     << qint64(4);
     QTest::newRow("just under both limits") << qint64(763) << qint64(707) << screen << 1 << false << qint64(1);
     QTest::newRow("at the width limit") << qint64(764) << qint64(10) << screen << 1 << false << qint64(2);
+    QTest::newRow("at the height limit") << qint64(10) << qint64(708) << screen << 1 << false << qint64(2);
+    QTest::newRow("rotated at the height limit") << qint64(708) << qint64(10) << screen << 1 << true << qint64(2);
     QTest::newRow("zoom 2") << qint64(100) << qint64(100) << screen << 2 << false << qint64(2);
     QTest::newRow("zoom multiplies the fit") << qint64(912) << qint64(368) << screen << 3 << false << qint64(6);
     QTest::newRow("zoom 0 counts as 1") << qint64(100) << qint64(100) << screen << 0 << false << qint64(1);
