@@ -42,6 +42,8 @@ private slots:
     void cornerSize();
     void shapes_data();
     void shapes();
+    void shapeRows_data();
+    void shapeRows();
     void opaquePictureCoversTheWholeRectangle();
     void translucentPictureBlendsOverTheShape();
     void emptyTilesPaintNothing_data();
@@ -213,6 +215,70 @@ void TestPainter::shapes()
         const double area = tile.width() * tile.height() - (4 - M_PI) * rx * ry;
         QVERIFY2(std::abs(inside - area) < tile.height(), qPrintable(QString::number(inside - area)));
     }
+}
+
+// Small shapes pixel by pixel: a pixel is filled exactly when its centre lies
+// inside the shape, so each edge pixel has one right value.
+void TestPainter::shapeRows_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("oval 8x6") << 1
+                              << QStringList{"..####..", //
+                                             ".######.", //
+                                             "########", //
+                                             "########", //
+                                             ".######.", //
+                                             "..####.."};
+    QTest::newRow("rounded 50 on 10x8") << 50
+                                        << QStringList{"..######..", //
+                                                       ".########.", //
+                                                       "##########", //
+                                                       "##########", //
+                                                       "##########", //
+                                                       "##########", //
+                                                       ".########.", //
+                                                       "..######.."};
+    QTest::newRow("rounded 100 on 6x10: corners 3 by 5") << 100
+                                                         << QStringList{"..##..", //
+                                                                        ".####.", //
+                                                                        "######", //
+                                                                        "######", //
+                                                                        "######", //
+                                                                        "######", //
+                                                                        "######", //
+                                                                        "######", //
+                                                                        ".####.", //
+                                                                        "..##.."};
+}
+
+void TestPainter::shapeRows()
+{
+    QFETCH(int, shape);
+    QFETCH(QStringList, rows);
+
+    const int width = int(rows.first().size());
+    const int height = int(rows.size());
+    Globali::dati[0][21] = shape;
+    QImage target = blankTarget(width + 2, height + 2);
+    paintTile(target, 0, 2, Picture(), 1, 1, width, height);
+    const QImage result = target.convertToFormat(QImage::Format_ARGB32);
+    const QRgb fill = fixture::slotColour(0, 2);
+    QStringList expected{QString(width + 2, u'.')};
+    for (const QString &row : rows)
+        expected << u'.' + row + u'.';
+    expected << QString(width + 2, u'.');
+    QStringList got;
+    for (int y = 0; y < result.height(); ++y) {
+        QString line;
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb pixel = result.pixel(x, y);
+            line += pixel == fill ? u'#' : (pixel == kBackground ? u'.' : u'?');
+        }
+        got << line;
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestPainter::opaquePictureCoversTheWholeRectangle()
