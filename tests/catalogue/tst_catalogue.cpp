@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <climits>
 
 using namespace fixture;
@@ -51,6 +52,7 @@ private slots:
     void failedDeleteIsReported_data();
     void failedDeleteIsReported();
     void snapshotsInTheAppFolderAreNoEntries();
+    void snapshotNamesElsewhereAreEntries();
     void statusLineKeepsTheCount_data();
     void statusLineKeepsTheCount();
     void folderChangedFromOutside();
@@ -353,6 +355,35 @@ void TestCatalogue::snapshotsInTheAppFolderAreNoEntries()
     settle();
     QCOMPARE(start().ListBox1->count(), 2);
     QCOMPARE(Globali::dati.at(0)[1], 90);
+}
+
+void TestCatalogue::snapshotNamesElsewhereAreEntries()
+{
+    // The application's folder holds the real snapshots; the catalogue
+    // folder files of the same names, which are textures like any other.
+    fixture::writeFile(m_session->services.path(QStringLiteral("zellaroundo.kq4")), rowsOfHeight(1, 51));
+    fixture::writeFile(m_session->entry("other.kq4"), rowsOfHeight(1, 70));
+    fixture::writeFile(m_session->entry("zellaroundo.kq4"), rowsOfHeight(1, 71));
+    fixture::writeFile(m_session->entry("zellarotemp.kq4"), rowsOfHeight(1, 72));
+    m_session->openDocument(rowsOfHeight(2, 90));
+    start().esegui_cat();
+    Browser &w = browser();
+
+    QCOMPARE(modbrowser::qbrow, 3);
+    QCOMPARE(filledWells(), 3);
+    QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 3));
+    const auto names = modbrowser::entryNames;
+    const auto undoName = std::find(names.begin(), names.end(), QStringLiteral("zellaroundo.kq4"));
+    QVERIFY(undoName != names.end());
+
+    // A click opens it, and deleting it leaves the application's snapshot.
+    click(w.iwell[int(undoName - names.begin())]);
+    QCOMPARE(Globali::nometexture, QStringLiteral("zellaroundo"));
+    QCOMPARE(Globali::dati.at(0)[1], 71);
+    click(w.but_rem);
+    QVERIFY(!QFile::exists(m_session->entry("zellaroundo.kq4")));
+    QVERIFY(QFile::exists(m_session->services.path(QStringLiteral("zellaroundo.kq4"))));
+    QCOMPARE(modbrowser::qbrow, 2);
 }
 
 void TestCatalogue::statusLineKeepsTheCount_data()
