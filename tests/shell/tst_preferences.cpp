@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // The preferences file's format, and reading and writing it on disk.
 class TestPreferences : public QObject {
@@ -104,19 +108,43 @@ void TestPreferences::roundTrip()
 
 void TestPreferences::missingOrUnreadable_data()
 {
-    QTest::addColumn<bool>("folderOfThatName");
-    QTest::newRow("missing") << false;
-    QTest::newRow("a folder of that name") << true;
+    QTest::addColumn<QString>("standing"); // what stands where the file belongs
+    QTest::newRow("missing") << QString();
+    QTest::newRow("a folder of that name") << QStringLiteral("folder");
+    QTest::newRow("a named pipe of that name") << QStringLiteral("pipe");
 }
 
 void TestPreferences::missingOrUnreadable()
 {
-    QFETCH(bool, folderOfThatName);
+    QFETCH(QString, standing);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("zellaroprfs.txt"));
-    if (folderOfThatName)
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (standing == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
+    // Opening a pipe to read waits for a writer, so start-up would hang. A
+    // writer stands by: should the reader open the pipe, it is handed
+    // preferences of its own and the comparisons below fail instead of
+    // hanging; otherwise the test opens the pipe itself to let it go.
+    std::thread writer;
+    if (standing == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
+        writer = std::thread([nativePath] {
+            const int fd = ::open(nativePath.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            const char text[] = "2\n\n\n/from/the/pipe\n";
+            [[maybe_unused]] const ssize_t written = ::write(fd, text, sizeof(text) - 1);
+            ::close(fd);
+        });
+    }
     const Preferences::Values values = Preferences::load(*platform::FolderItem::fromPath(path));
+    if (writer.joinable()) {
+        const int release = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (release >= 0)
+            ::close(release);
+    }
     QCOMPARE(values.lingua, 1);
     QCOMPARE(values.cartpa, QStringLiteral("Browser"));
 }
