@@ -1,4 +1,5 @@
 #include "editingfixture.h"
+#include "queuedevents.h"
 
 #include <QSlider>
 
@@ -406,7 +407,7 @@ void TestMeasures::oneRedrawPerStep()
         moveSlider(k, 300);
     CountingView view;
     PaintCounter paints(fintexture().centralWidget());
-    QTest::qWait(50);
+    QVERIFY(fixture::waitForQueuedEvents());
     paints.paints = 0;
 
     if (words.at(0) == QLatin1String("slider"))
@@ -420,7 +421,7 @@ void TestMeasures::oneRedrawPerStep()
 
     QCOMPARE(view.redraws, 1);
     QTRY_COMPARE(paints.paints, 1);
-    QTest::qWait(100);
+    QVERIFY(fixture::waitForQueuedEvents());
     QCOMPARE(paints.paints, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "fakeservices.h"
 #include "shell/info.h"
 #include "shell/languageswitch.h"
+#include "queuedevents.h"
 #include "shell/menubar.h"
 #include "testfiles.h"
 #include "unreadablefile.h"
@@ -587,7 +588,7 @@ void TestApp::documentsWaitForAModalWindow()
 
     // Asked for by a later start while the about box is up.
     m_app->openDocuments({appPath("Bricks.kq4")});
-    QTest::qWait(50);
+    QVERIFY(fixture::waitForQueuedEvents());
     QCOMPARE(Globali::nometexture, QStringLiteral("Texture"));
     QCOMPARE(Globali::rowList().count(), 0);
 

@@ -2,9 +2,29 @@
 #include "shell/menubar.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Tells when Ctrl comes up in a window: xdotool lets the keys of a chord go
+// in reverse order, so nothing more of the chord arrives after it.
+class CtrlRelease : public QObject {
+public:
+    explicit CtrlRelease(QWindow *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control)
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+};
+
+} // namespace
 
 // The menu shortcuts typed on a real keyboard of an X server (xdotool types
 // through the server's own keymap, pressing Shift where the layout needs it),
@@ -73,17 +93,21 @@ void TestKeyboard::typed()
         connect(action, &QAction::triggered, &listening, [&triggered, action] { triggered << action->objectName(); });
     }
     const QString window = QString::number(m_window.winId());
+    CtrlRelease released(m_window.windowHandle());
     // Another program may take the focus meanwhile; type again until the
     // window has it when the keys arrive.
     for (int attempt = 0; attempt < 5 && triggered.isEmpty(); ++attempt) {
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window}), 0);
         QTRY_VERIFY(m_window.isActiveWindow());
         QCOMPARE(m_field->hasFocus(), inField);
+        released.seen = false;
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", keys}), 0);
         if (QTest::qWaitFor([&triggered] { return !triggered.isEmpty(); }, 2000))
             break;
     }
-    QTest::qWait(100);
+    QVERIFY2(!triggered.isEmpty(), "the keys reached no command");
+    // The whole chord has arrived, so no second command can still follow.
+    QTRY_VERIFY(released.seen);
     QCOMPARE(triggered, QStringList{expected});
 }
 
