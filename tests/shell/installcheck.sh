@@ -25,6 +25,11 @@ cmp "$prefix/share/icons/hicolor/64x64/apps/zellaro.png" "$(dirname "$0")/../../
 update-mime-database "$prefix/share/mime"
 grep -q '^[0-9]*:application/x-zellaro-texture:\*\.kq4$' "$prefix/share/mime/globs2"
 
+if [ -z "${DISPLAY:-}" ]; then
+    echo "skipped: the installation holds all it should, but starting it needs an X server (DISPLAY is not set)"
+    exit 77
+fi
+
 # As root the bin folder is writable: only knowing it is installed keeps the
 # program out of it.
 XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb "$prefix/bin/zellaro" &

@@ -55,7 +55,7 @@ private:
 void TestDesktop::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QFAIL("needs an X server: run the tests under xvfb-run");
+        QSKIP("needs an X server (DISPLAY is not set): run the tests under xvfb-run");
 }
 
 QString TestDesktop::output(const QString &program, const QStringList &arguments)

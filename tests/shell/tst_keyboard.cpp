@@ -44,8 +44,10 @@ private:
 
 void TestKeyboard::initTestCase()
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (DISPLAY is not set): run the tests under xvfb-run");
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("needs an X server: run the tests under xvfb-run");
+        QFAIL("the display is set, but Qt did not reach its X server");
     MenuBar1::get().attachTo(&m_window);
     m_field = new controls::EditField(&m_window);
     m_window.setCentralWidget(m_field);

@@ -31,8 +31,10 @@ private:
 
 void TestWindowManager::initTestCase()
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (DISPLAY is not set): run the tests under xvfb-run");
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("needs an X server: run the tests under xvfb-run");
+        QFAIL("the display is set, but Qt did not reach its X server");
     Globali::initialise();
     modbrowser::initialise();
     FileTypes::_Initialize();
