@@ -60,13 +60,6 @@ QStringList listing(const QString &path)
 }
 } // namespace
 
-int FolderItem::count() const
-{
-    if (!isFolder())
-        return 0;
-    return int(listing(m_path).size());
-}
-
 std::optional<FolderItem> FolderItem::item(int position) const
 {
     if (!isFolder() || position < 1)

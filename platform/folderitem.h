@@ -28,7 +28,6 @@ public:
 
     FolderItem child(const QString &name) const;
     // Items of a folder by position from 1, in a stable order (by name).
-    int count() const;
     std::optional<FolderItem> item(int position) const;
     // All of them in that order, listed once: asking for each position lists
     // the folder again, which a folder of thousands of files cannot afford.

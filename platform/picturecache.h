@@ -51,7 +51,6 @@ public:
         explicit Read(PictureCache &cache) : m_cache(cache) {}
         // nativePath is the file's path in the file system's own bytes.
         Result open(const QByteArray &nativePath);
-        qint64 bytesUsed() const { return m_used; }
 
     private:
         PictureCache &m_cache;
@@ -59,7 +58,6 @@ public:
         QHash<QByteArray, Result> m_results; // by canonical path
     };
 
-    qint64 readBudget() const { return m_readBudget; }
     // How many files were decoded (tests and benchmarks).
     int decodeCount() const;
 

@@ -47,11 +47,6 @@ void LineReader::endHere()
     m_pos = 0;
 }
 
-bool LineReader::atEnd() const
-{
-    return m_eof && m_pos >= m_buffer.size();
-}
-
 // Whether the text holds a carriage return that no line feed follows. The
 // text looked at is what a reading by carriage returns would take: it ends
 // at a line longer than the bound or after the caller's lines. A device that

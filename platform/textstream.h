@@ -33,7 +33,6 @@ public:
     // The same line, valid until the next read.
     QByteArrayView readLineView();
     QString readTextLine() { return QString::fromUtf8(readLine()); }
-    bool atEnd() const;
 
 private:
     void readLineInto(QByteArray &line);

@@ -534,10 +534,10 @@ void TestCatalogue::listingFollowsTheFolderItems()
     const std::optional<platform::FolderItem> item = platform::FolderItem::fromPath(folder);
     QVERIFY(item);
     const std::vector<platform::FolderItem> items = item->items();
-    QCOMPARE(int(items.size()), item->count());
-    QCOMPARE(item->count(), 11);
-    for (int position = 1; position <= item->count(); ++position)
+    QCOMPARE(items.size(), size_t(11));
+    for (int position = 1; position <= 11; ++position)
         QCOMPARE(items[size_t(position - 1)].absolutePath(), item->item(position)->absolutePath());
+    QVERIFY(!item->item(12));
     QVERIFY(item->child("z.txt").items().empty());
 }
 

@@ -219,7 +219,7 @@ void TestPlatform::itemsByPosition()
     }
     const auto folder = platform::FolderItem::fromPath(desktop.folder.path());
     QVERIFY(folder);
-    QCOMPARE(folder->count(), 3);
+    QCOMPARE(folder->items().size(), size_t(3));
     QCOMPARE(folder->item(1)->name(), QStringLiteral("a"));
     QCOMPARE(folder->item(3)->name(), QStringLiteral("c"));
     QVERIFY(!folder->item(0));
