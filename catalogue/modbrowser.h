@@ -20,15 +20,18 @@ class PictureCache;
 
 namespace modbrowser {
 
-extern platform::FolderItem cartella;
-extern QString cartpa;
-extern int qbrow;
+extern platform::FolderItem cartella; // the catalogue folder
+extern QString cartpa;                 // its path, as the preferences keep it
+extern int qbrow;                      // entries found by the last rescan
+// By entry (from 1): the entry's position among all the folder's items, as
+// FolderItem::item counts them.
 extern std::vector<int> qitem;
+// By entry (from 1): its thumbnail; none where none could be made.
 extern std::vector<Picture> miniatura;
-extern int qpoint;
-extern int qelimina;
-extern Picture disegnino;
-extern int qundo;
+extern int qpoint;      // the entry shown in the first well
+extern int qelimina;    // the folder position of the entry last clicked; 0 for none
+extern Picture disegnino; // the thumbnail being drawn
+extern int qundo;       // the rows of the user's texture when the catalogue was entered
 
 // Beside qitem, indexed from 1: the file name each entry had at the rescan,
 // so a click or a deletion can tell that the folder changed from outside.

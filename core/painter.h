@@ -16,7 +16,9 @@
 // (tiles 1 to 3 only; the border and the whole row are always rectangles),
 // then the slot picture is laid over the whole rectangle as its top-left part
 // magnified by a power of two, without smoothing. The painter keeps no state;
-// it reads the colour and shape from Globali::dati and never makes a target.
+// it reads the colour and shape from the row's fields it is handed (only the
+// paintTile() that takes a row number looks them up in Globali::dati) and
+// never makes a target.
 //
 // Geometry is 64-bit so a renderer can hand over any rectangle its layout
 // produced; only the part inside the target is touched.
