@@ -30,8 +30,8 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
     try {
         // A file the reader cannot open would read as one row of zeros, which
         // has no thumbnail either.
-        QFile device(entry.absolutePath());
-        if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        QFile device;
+        if (!entry.openForReading(device, QIODevice::Unbuffered))
             return {};
         // A document of usual size is read in one go and parsed from memory:
         // the reader's passes over a file would each cost system calls, for

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,25 +50,50 @@ FolderItem FolderItem::child(const QString &name) const
 }
 
 namespace {
-// In the order of QDir::Name, sorted here: QDir's own sort looks at each
-// entry through a QFileInfo and takes longer than the rest of the listing.
-QStringList listing(const QString &path)
+// The names as the file system's bytes, which need not be valid UTF-8, in
+// the order of QDir::Name: by their text, then by their bytes where two
+// texts are alike.
+std::vector<QByteArray> listing(const QByteArray &folder)
 {
-    QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    std::sort(names.begin(), names.end());
-    return names;
+    struct Named {
+        QString text;
+        QByteArray bytes;
+    };
+    std::vector<Named> names;
+    if (DIR *stream = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(stream)) {
+            const QByteArray bytes(entry->d_name);
+            if (bytes != "." && bytes != "..")
+                names.push_back({QFile::decodeName(bytes), bytes});
+        }
+        ::closedir(stream);
+    }
+    std::sort(names.begin(), names.end(), [](const Named &a, const Named &b) {
+        return a.text != b.text ? a.text < b.text : a.bytes < b.bytes;
+    });
+    std::vector<QByteArray> sorted;
+    sorted.reserve(names.size());
+    for (Named &name : names)
+        sorted.push_back(std::move(name.bytes));
+    return sorted;
 }
 } // namespace
+
+FolderItem FolderItem::listed(const QDir &folder, const QByteArray &name) const
+{
+    FolderItem item(folder.filePath(QFile::decodeName(name)));
+    item.m_system = systemPath() + '/' + name;
+    return item;
+}
 
 std::optional<FolderItem> FolderItem::item(int position) const
 {
     if (!isFolder() || position < 1)
         return std::nullopt;
-    const QStringList names = listing(m_path);
-    if (position > names.size())
+    const std::vector<QByteArray> names = listing(systemPath());
+    if (size_t(position) > names.size())
         return std::nullopt;
-    return child(names.at(position - 1));
+    return listed(QDir(m_path), names.at(size_t(position) - 1));
 }
 
 std::vector<FolderItem> FolderItem::items() const
@@ -75,11 +101,11 @@ std::vector<FolderItem> FolderItem::items() const
     std::vector<FolderItem> all;
     if (!isFolder())
         return all;
-    const QStringList names = listing(m_path);
+    const std::vector<QByteArray> names = listing(systemPath());
     const QDir folder(m_path);
-    all.reserve(size_t(names.size()));
-    for (const QString &name : names)
-        all.push_back(FolderItem(folder.filePath(name)));
+    all.reserve(names.size());
+    for (const QByteArray &name : names)
+        all.push_back(listed(folder, name));
     return all;
 }
 
@@ -130,12 +156,12 @@ QByteArray nativePath(const QString &pathBytes)
 
 QString FolderItem::typeName() const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    struct stat info {};
+    if (m_path.isEmpty() || ::stat(systemPath().constData(), &info) != 0)
         return {};
-    if (info.isDir())
+    if (S_ISDIR(info.st_mode))
         return QStringLiteral("folder");
-    if (info.isFile() && name().endsWith(QLatin1String(".kq4"), Qt::CaseInsensitive))
+    if (S_ISREG(info.st_mode) && name().endsWith(QLatin1String(".kq4"), Qt::CaseInsensitive))
         return QStringLiteral("zellaro/texture");
     return QStringLiteral("special/any");
 }
@@ -152,7 +178,7 @@ bool FolderItem::isFile() const
     return !m_path.isEmpty() && ::stat(systemPath().constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FolderItem::openForReading(QFile &file) const
+bool FolderItem::openForReading(QFile &file, QIODevice::OpenMode mode) const
 {
     if (m_path.isEmpty())
         return false;
@@ -161,7 +187,7 @@ bool FolderItem::openForReading(QFile &file) const
         return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        || !file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }
@@ -170,28 +196,31 @@ bool FolderItem::openForReading(QFile &file) const
 
 bool FolderItem::isFolder() const
 {
-    return QFileInfo(m_path).isDir();
+    struct stat info {};
+    return !m_path.isEmpty() && ::stat(systemPath().constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool FolderItem::createAsFolder() const
 {
-    return QDir().mkpath(m_path);
+    if (m_system.isEmpty())
+        return QDir().mkpath(m_path);
+    return isFolder() || ::mkdir(m_system.constData(), 0777) == 0;
 }
 
 bool FolderItem::remove() const
 {
-    const QFileInfo info(m_path);
-    if (info.isDir())
-        return QDir().rmdir(m_path);
-    return QFile::remove(m_path);
+    if (m_path.isEmpty())
+        return false;
+    const QByteArray path = systemPath();
+    return isFolder() ? ::rmdir(path.constData()) == 0 : ::unlink(path.constData()) == 0;
 }
 
 Picture FolderItem::openAsPicture() const
 {
-    const QFileInfo info(m_path);
-    if (!info.isFile())
+    QFile file;
+    if (!openForReading(file))
         return {};
-    QImageReader reader(m_path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     QImage image;
     if (!reader.read(&image) || image.isNull())
@@ -203,7 +232,7 @@ bool FolderItem::writeAtomically(const QByteArray &bytes, Sync sync) const
 {
     if (m_path.isEmpty())
         return false;
-    const FileWriter writer(QFile::encodeName(absolutePath()), QFile::encodeName(services().appFolder()),
+    const FileWriter writer(systemPath(), QFile::encodeName(services().appFolder()),
                             sync == Sync::ToDisk);
     return writer.write(bytes);
 }

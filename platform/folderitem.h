@@ -3,10 +3,12 @@
 #include "platform/picture.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <optional>
 #include <vector>
 
+class QDir;
 class QFile;
 
 namespace platform {
@@ -27,7 +29,9 @@ public:
     static std::optional<FolderItem> fromSystemPath(const QByteArray &path);
 
     FolderItem child(const QString &name) const;
-    // Items of a folder by position from 1, in a stable order (by name).
+    // Items of a folder by position from 1, in a stable order (by name). A
+    // name that is not valid UTF-8 is listed too, and its item reaches the
+    // file by the name's own bytes.
     std::optional<FolderItem> item(int position) const;
     // All of them in that order, listed once: asking for each position lists
     // the folder again, which a folder of thousands of files cannot afford.
@@ -50,9 +54,9 @@ public:
 
     // Regular files only (never a FIFO or device); none when Qt cannot read it.
     Picture openAsPicture() const;
-    // Opens a regular file for reading into file; false for anything else,
-    // without waiting on a FIFO.
-    bool openForReading(QFile &file) const;
+    // Opens a regular file for reading into file (in mode besides ReadOnly);
+    // false for anything else, without waiting on a FIFO.
+    bool openForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
 
     // Writes the bytes as the file's whole content (see FileWriter): a failed
     // write, a full disk or a crash included, leaves the old content or the
@@ -65,6 +69,8 @@ public:
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}
     QByteArray systemPath() const;
+    // The item of a name listed in this folder, which keeps the name's bytes.
+    FolderItem listed(const QDir &folder, const QByteArray &name) const;
     QString m_path;
     // The path as the system's bytes, when the item was made from them: the
     // text above cannot hold a name that is not valid UTF-8.

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -51,6 +53,7 @@ private slots:
     void deleteRemovesTheClickedEntry();
     void failedDeleteIsReported_data();
     void failedDeleteIsReported();
+    void entryNamedInOtherBytes();
     void snapshotsInTheAppFolderAreNoEntries();
     void snapshotNamesElsewhereAreEntries();
     void statusLineKeepsTheCount_data();
@@ -317,6 +320,38 @@ void TestCatalogue::failedDeleteIsReported()
     QCOMPARE(modbrowser::qelimina, 0);
     QVERIFY(!w.but_rem->isEnabled());
     QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 3));
+}
+
+// An entry whose file name is not valid UTF-8 (Latin-1 bytes) is listed,
+// counted, drawn, opened and deleted like any other.
+void TestCatalogue::entryNamedInOtherBytes()
+{
+    const QByteArray folder = QFile::encodeName(m_session->catalogue());
+    const QByteArray latin = folder + "/caf\xe9.kq4";
+    const auto removeIt = qScopeGuard([&] { ::unlink(latin.constData()); });
+    const QByteArray bytes = rowsOfHeight(1, 120);
+    const int fd = ::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    fixture::writeFile(m_session->entry("d.kq4"), rowsOfHeight(1, 130));
+
+    start().esegui_cat();
+    Browser &w = browser();
+    QCOMPARE(modbrowser::qbrow, 2);
+    QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 2));
+    QCOMPARE(filledWells(), 2);
+
+    click(w.iwell[1]);
+    QCOMPARE(Globali::dati.at(0)[1], 120);
+    QCOMPARE(Globali::nometexture, QStringLiteral("caf\uFFFD"));
+    QVERIFY(w.but_rem->isEnabled());
+
+    click(w.but_rem);
+    QVERIFY(m_session->services.messages.isEmpty());
+    QCOMPARE(::access(latin.constData(), F_OK), -1);
+    QCOMPARE(listing(m_session->catalogue()), QStringList{"d.kq4"});
+    QCOMPARE(modbrowser::qbrow, 1);
 }
 
 void TestCatalogue::snapshotsInTheAppFolderAreNoEntries()

@@ -37,6 +37,7 @@ private slots:
     void typeNames();
     void itemsByPosition();
     void itemsInNameOrder();
+    void itemsKeepTheirNameBytes();
     void pictureOpensRegularFilesOnly();
     void pictureFiltersOfferWhatIsRead();
     void pathBytes();
@@ -256,6 +257,66 @@ void TestPlatform::itemsInNameOrder()
     QCOMPARE(listed, expected);
     for (int position = 1; position <= int(expected.size()); ++position)
         QCOMPARE(folder->item(position)->name(), expected.at(position - 1));
+}
+
+// Names that are not valid UTF-8 (Latin-1 bytes, a stray byte) are listed,
+// and their items reach their own files, not a file of the name as text.
+void TestPlatform::itemsKeepTheirNameBytes()
+{
+    FakeServices desktop;
+    const QByteArray folderPath = QFile::encodeName(desktop.folder.path());
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    auto create = [&](const QByteArray &name, const QByteArray &bytes) {
+        const int fd = ::open((folderPath + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    };
+    // QTemporaryDir cannot remove what it cannot name.
+    const auto removeAll = qScopeGuard([&] {
+        ::unlink((folderPath + "/caf\xe9.kq4").constData());
+        ::unlink((folderPath + "/caf\xe8.png").constData());
+        ::rmdir((folderPath + "/dir\xff").constData());
+    });
+    create("caf\xe9.kq4", "1\r");
+    create("caf\xe8.png", png);
+    QCOMPARE(::mkdir((folderPath + "/dir\xff").constData(), 0755), 0);
+
+    const auto folder = platform::FolderItem::fromPath(desktop.folder.path());
+    QVERIFY(folder);
+    const std::vector<platform::FolderItem> items = folder->items();
+    QCOMPARE(items.size(), size_t(3));
+    const platform::FolderItem &document = items[0];
+    const platform::FolderItem &picture = items[1];
+    const platform::FolderItem &subfolder = items[2];
+    QCOMPARE(picture.pathBytes().toLatin1(), folderPath + "/caf\xe8.png");
+    QCOMPARE(document.pathBytes().toLatin1(), folderPath + "/caf\xe9.kq4");
+    QCOMPARE(folder->item(2)->pathBytes(), picture.pathBytes());
+
+    QCOMPARE(document.typeName(), QStringLiteral("zellaro/texture"));
+    QCOMPARE(picture.typeName(), QStringLiteral("special/any"));
+    QCOMPARE(subfolder.typeName(), QStringLiteral("folder"));
+    QVERIFY(document.isFile() && subfolder.isFolder() && !subfolder.isFile());
+    QFile read;
+    QVERIFY(document.openForReading(read));
+    QCOMPARE(read.readAll(), QByteArray("1\r"));
+    read.close();
+    QVERIFY(picture.openAsPicture());
+    QCOMPARE(picture.openAsPicture()->size(), QSize(3, 2));
+
+    QVERIFY(document.writeAtomically("2\r"));
+    QVERIFY(document.openForReading(read));
+    QCOMPARE(read.readAll(), QByteArray("2\r"));
+    read.close();
+    QCOMPARE(folder->items().size(), size_t(3));
+
+    for (const platform::FolderItem &item : items)
+        QVERIFY(item.remove());
+    QVERIFY(folder->items().empty());
 }
 
 void TestPlatform::pictureOpensRegularFilesOnly()
