@@ -148,6 +148,13 @@ bool drawnDirectly(const QImage &picture)
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Whether a tile hides what lies beneath: under an opaque picture, or with a
+// fill that is not rounded (a translucent picture only blends over it).
+bool hidesBeneath(bool opaquePicture, Corners corners)
+{
+    return opaquePicture || !(corners.rx > 0 && corners.ry > 0);
+}
+
 // A picture not drawnDirectly() in a form whose pixels can be copied or
 // blended directly: opaque RGB32 or premultiplied ARGB32. Only the source
 // rectangle is converted, so a large picture costs no more than the part a
@@ -274,9 +281,21 @@ bool coversOpaquely(int row, int slot, const Picture &picture, qint64 width, qin
     return coversOpaquely(Globali::dati.at(size_t(row)), slot, picture, width, height);
 }
 
+// Decided without preparing the tile: the picture shown is opaque when it is
+// drawn as RGB32 or converted to it, which a picture without an alpha channel
+// is.
 bool coversOpaquely(const Globali::Row &fields, int slot, const Picture &picture, qint64 width, qint64 height)
 {
-    return PreparedTile(fields, slot, picture, width, height).coversOpaquely();
+    if (slot < 0 || size_t(3 * slot + 8) >= fields.size())
+        throw std::out_of_range("slot the row lacks");
+    if (width <= 0 || height <= 0)
+        return false;
+    const Magnification mag = picture ? magnification(picture->width(), picture->height(), width, height)
+                                      : Magnification();
+    const bool opaquePicture = mag.sw >= 1 && mag.sh >= 1
+                               && (picture->format() == QImage::Format_RGB32
+                                   || (!drawnDirectly(*picture) && !picture->hasAlphaChannel()));
+    return hidesBeneath(opaquePicture, cornersOf(fields, slot, width, height));
 }
 
 void paintTile(QImage &target, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
@@ -343,8 +362,7 @@ PreparedTile::PreparedTile(const Globali::Row &fields, int slot, const Picture &
     const Corners corners = cornersOf(fields, slot, width, height);
     m_cornerX = corners.rx;
     m_cornerY = corners.ry;
-    // A translucent picture only blends over the fill, so the fill decides.
-    m_covers = !m_fills || !(corners.rx > 0 && corners.ry > 0);
+    m_covers = hidesBeneath(!m_fills, corners);
 }
 
 bool PreparedTile::placeWithin(const Canvas &target, qint64 x, qint64 y, const std::optional<QRect> &within,

@@ -10,10 +10,35 @@
 #include "platform/services.h"
 
 #include <QImage>
+#include <array>
 
 namespace Globali {
 
 namespace {
+
+// Whether a tile covers opaquely, decided once for each slot and size of the
+// row being laid out (a run repeats the same three tiles), without preparing
+// the tile: only the painting prepares it.
+class CoverDecisions {
+public:
+    bool operator()(const layout::PaintedRect &r)
+    {
+        Decision &decision = m_slots.at(size_t(r.slot));
+        if (decision.row != r.row || decision.w != r.w || decision.h != r.h)
+            decision = {r.row, r.w, r.h,
+                        coversOpaquely(dati.at(size_t(r.row)), r.slot, slotPicture(mappa, r.row, r.slot), r.w, r.h)};
+        return decision.covers;
+    }
+
+private:
+    struct Decision {
+        int row = -1;
+        qint64 w = 0;
+        qint64 h = 0;
+        bool covers = false;
+    };
+    std::array<Decision, kSlots> m_slots;
+};
 
 // The background first, then every tile in order, each as the layout makes
 // it. The background is painted only where no tile will cover it with opaque
@@ -22,9 +47,9 @@ namespace {
 void paintLayout(double factor, bool rotated, const layout::Geometry &size)
 {
     std::vector<layout::PaintedRect> covers;
-    RowTiles measured(dati, mappa, rotated);
-    layout::forEachRect(dati, qdati, factor, rotated, [&covers, &measured](const layout::PaintedRect &r) {
-        if (r.slot != 0 && measured.tile(r).coversOpaquely())
+    CoverDecisions coversOpaquely;
+    layout::forEachRect(dati, qdati, factor, rotated, [&covers, &coversOpaquely](const layout::PaintedRect &r) {
+        if (r.slot != 0 && coversOpaquely(r))
             covers.push_back(r);
         // Past the limit the parts are not sorted out anyway.
         return covers.size() <= layout::kMaxCovers;

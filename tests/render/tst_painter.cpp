@@ -445,6 +445,13 @@ void TestPainter::coversOpaquely_data()
     QTest::newRow("oval under an opaque picture") << 2 << 1 << QStringLiteral("opaque") << tile << true;
     QTest::newRow("rectangle under a translucent picture") << 2 << 0 << QStringLiteral("translucent") << tile << true;
     QTest::newRow("oval under a translucent picture") << 2 << 1 << QStringLiteral("translucent") << tile << false;
+    // Pictures not drawn as they are count by what they are converted to.
+    QTest::newRow("oval under a 24-bit picture") << 2 << 1 << QStringLiteral("24-bit") << tile << true;
+    QTest::newRow("oval under an opaque palette") << 2 << 1 << QStringLiteral("palette") << tile << true;
+    QTest::newRow("oval under a palette with a translucent colour")
+        << 2 << 1 << QStringLiteral("translucent palette") << tile << false;
+    QTest::newRow("oval under a premultiplied translucent picture")
+        << 2 << 1 << QStringLiteral("premultiplied") << tile << false;
     QTest::newRow("oval, picture narrowed to nothing") << 2 << 1 << QStringLiteral("sliver") << QSize(10, 200) << false;
     QTest::newRow("rectangle, picture narrowed to nothing") << 2 << 0 << QStringLiteral("sliver") << QSize(10, 200)
                                                             << true;
@@ -468,6 +475,19 @@ void TestPainter::coversOpaquely()
         source->fill(qRgba(200, 100, 0, 100));
     } else if (picture == QLatin1String("sliver")) {
         source = std::make_shared<QImage>(fixture::coordinatePicture(100, 2));
+    } else if (picture == QLatin1String("24-bit")) {
+        source = std::make_shared<QImage>(fixture::coordinatePicture(16, 16).convertToFormat(QImage::Format_RGB888));
+    } else if (picture.endsWith(QLatin1String("palette"))) {
+        source = std::make_shared<QImage>(16, 16, QImage::Format_Indexed8);
+        source->setColorTable({qRgb(10, 20, 30), picture.startsWith(QLatin1String("translucent"))
+                                                     ? qRgba(200, 100, 0, 100)
+                                                     : qRgb(200, 100, 0)});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                source->setPixel(x, y, uint((x + y) % 2));
+    } else if (picture == QLatin1String("premultiplied")) {
+        source = std::make_shared<QImage>(16, 16, QImage::Format_ARGB32_Premultiplied);
+        source->fill(qRgba(200, 100, 0, 100));
     }
     QCOMPARE(::coversOpaquely(0, slot, source, tile.width(), tile.height()), covers);
 
