@@ -1,7 +1,5 @@
 #include "readonlyfolder.h"
 
-#include "capabilities.h"
-
 #include <QFile>
 
 namespace {
@@ -15,8 +13,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
 {
     if (!QFile::setPermissions(path, kReadOnly))
         return;
-    if (capabilities::held(CAP_DAC_OVERRIDE))
-        m_dropped = capabilities::set(CAP_DAC_OVERRIDE, false);
+    m_withheld.emplace({CAP_DAC_OVERRIDE});
     // Asking access() would not do: for root it still counts the capability.
     QFile probe(path + QStringLiteral("/.write-probe"));
     m_active = !probe.open(QIODevice::WriteOnly);
@@ -26,7 +23,6 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
 
 ReadOnlyFolder::~ReadOnlyFolder()
 {
-    if (m_dropped)
-        capabilities::set(CAP_DAC_OVERRIDE, true);
+    m_withheld.reset();
     QFile::setPermissions(m_path, kReadOnly | QFile::WriteOwner);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "capabilities.h"
+
 #include <QString>
+#include <optional>
 
 // Makes a folder read-only for the calling thread as it is for an ordinary
 // user, also when the tests run as root: the folder loses its write bits and
@@ -18,6 +21,6 @@ public:
 
 private:
     QString m_path;
-    bool m_dropped = false;
+    std::optional<capabilities::Withheld> m_withheld;
     bool m_active = false;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "capabilities.h"
+
 #include <QString>
+#include <optional>
 
 // Makes a file unreadable for the calling thread as mode 000 makes it for an
 // ordinary user, also when the tests run as root: the file loses every
@@ -18,7 +21,6 @@ public:
 
 private:
     QString m_path;
-    bool m_droppedOverride = false;
-    bool m_droppedSearch = false;
+    std::optional<capabilities::Withheld> m_withheld;
     bool m_active = false;
 };
