@@ -29,6 +29,9 @@ int lastRow(QByteArrayView line)
     return last < -1 || last >= kMaxRows ? -1 : last;
 }
 
+// A row is a line for each of its fields and each slot's reference.
+constexpr qsizetype kLinesPerRow = Globali::kFields + Globali::kSlots;
+
 // The most lines the reader will take: those of the rows line 1 announces,
 // taking the line as ending at a carriage return or at a line feed, since
 // which of them ends it depends on the lines that follow.
@@ -38,7 +41,7 @@ qsizetype linesAnnounced(QIODevice *device)
     const QByteArray byCr = start.left(start.contains('\r') ? start.indexOf('\r') : start.size());
     const QByteArray byAnyEnd = byCr.left(byCr.contains('\n') ? byCr.indexOf('\n') : byCr.size());
     const int last = qMax(0, qMax(lastRow(byCr), lastRow(byAnyEnd)));
-    return 1 + 29 * qsizetype(last + 1);
+    return 1 + kLinesPerRow * qsizetype(last + 1);
 }
 
 } // namespace
