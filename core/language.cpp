@@ -185,9 +185,16 @@ const std::array<MenuText, 17> &menuTexts()
     return texts;
 }
 
+QString bothLanguages(Text id, QStringView between)
+{
+    QString both = text(id, true);
+    both += between;
+    return both + text(id, false);
+}
+
 QString helpTag(Text id)
 {
-    return text(id, true) + QStringLiteral("/\r") + text(id, false);
+    return bothLanguages(id, u"/\r");
 }
 
 QString helpLineAfterSwitch(const QString &current, bool english)

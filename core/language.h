@@ -68,6 +68,9 @@ struct MenuText {
 // The switched menu items, in the order they are applied.
 const std::array<MenuText, 17> &menuTexts();
 
+// Both languages at once: the English text, between, the Italian text.
+QString bothLanguages(Text id, QStringView between);
+
 // A design-time help tag, which holds both languages at once: the English
 // text, "/", a carriage return and the Italian text.
 QString helpTag(Text id);

@@ -147,10 +147,8 @@ bool Start::color_t_MouseDown(int index, int, int)
     const size_t current = size_t(Globali::puntatore);
     Globali::undoreg();
     const QColor shown = controls::need(color_t[k], "start.color_t").fillColor();
-    const std::optional<QColor> chosen = platform::services().chooseColor(
-        Language::text(Language::Text::ColourPrompt, true) + QLatin1Char('/') +
-            Language::text(Language::Text::ColourPrompt, false),
-        shown);
+    const std::optional<QColor> chosen =
+        platform::services().chooseColor(Language::bothLanguages(Language::Text::ColourPrompt, u"/"), shown);
     if (chosen) {
         const QColor c = chosen->toRgb();
         Globali::colore[k] = c;

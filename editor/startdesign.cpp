@@ -191,8 +191,7 @@ void Start::createControls(QWidget *client)
         }
         case Piece::StaticText1:
             StaticText1 = text(client, QRect(50, 524, 120, 30),
-                               Language::text(Text::FlagsCaption, true) + QLatin1Char('\r') +
-                                   Language::text(Text::FlagsCaption, false),
+                               Language::bothLanguages(Text::FlagsCaption, u"\r"),
                                designFont(9, true, true), Qt::black, Qt::AlignHCenter, true);
             break;
         case Piece::iCanvas:
