@@ -429,11 +429,8 @@ void TestDesktop::startThatCannotRunSaysSo()
     const auto message = waitForWindow(zellaro.processId(), QStringLiteral("Zellaro"));
     QVERIFY2(message, "no message");
     QVERIFY(windowsOf(zellaro.processId()).size() <= 2);
-    for (int attempt = 0; attempt < 5 && zellaro.state() != QProcess::NotRunning; ++attempt) {
-        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", message->id});
-        QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
-        zellaro.waitForFinished(3000);
-    }
+    QVERIFY2(dismissMessage(zellaro.processId()), "the message stayed");
+    zellaro.waitForFinished(3000);
     QCOMPARE(zellaro.state(), QProcess::NotRunning);
     QCOMPARE(zellaro.exitCode(), 1);
     QVERIFY2(zellaro.readAllStandardError().contains("Zellaro non può partire"), "not said in Italian");
