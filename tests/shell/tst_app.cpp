@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -550,11 +549,7 @@ void TestApp::documentNamedInBytes()
 {
     m_app->Event_Open();
     const QByteArray path = QFile::encodeName(m_services.folder.path()) + "/Bricks\xff.kq4";
-    QFile file;
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
-    QVERIFY(file.write(document({50, 20})) > 0);
-    file.close();
+    QVERIFY(fixture::writeFileNamedInBytes(path, document({50, 20})));
 
     m_app->openDocuments({path});
     QCOMPARE(Globali::rowList().count(), 2);

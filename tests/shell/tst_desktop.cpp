@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -376,12 +375,8 @@ void TestDesktop::documentNamedInBytes()
     const QString program = install(folder);
     QVERIFY(!program.isEmpty());
     const QByteArray base = QFile::encodeName(documents.path());
-    for (const char *name : {"/Bricks\xff.kq4", "/Wall\xfe.kq4"}) {
-        QFile file;
-        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
-        QVERIFY(file.write(bricks()) > 0);
-    }
+    for (const char *name : {"/Bricks\xff.kq4", "/Wall\xfe.kq4"})
+        QVERIFY(fixture::writeFileNamedInBytes(base + name, bricks()));
 
     QProcess first;
     first.setProcessChannelMode(QProcess::ForwardedChannels);
