@@ -42,16 +42,7 @@ public:
             window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
-        services.openPaths.clear();
-        services.savePaths.clear();
-        services.openTypes.clear();
-        services.openFolders.clear();
-        services.saveRequests.clear();
-        services.messages.clear();
-        services.exportTargets.clear();
-        services.exportTitles.clear();
-        services.exportProposals.clear();
-        services.beeps = 0;
+        services.forget();
         for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
             QFile::remove(appFile(name));
     }

@@ -115,11 +115,7 @@ void TestApp::init()
 void TestApp::cleanup()
 {
     m_app.reset();
-    m_services.openTypes.clear();
-    m_services.saveRequests.clear();
-    m_services.exportTitles.clear();
-    m_services.messages.clear();
-    m_services.beeps = 0;
+    m_services.forget();
     for (QWidget *window : {static_cast<QWidget *>(infoInstance().peek()), static_cast<QWidget *>(wintestInstance().peek())}) {
         if (window)
             window->close();

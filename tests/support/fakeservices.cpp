@@ -29,6 +29,19 @@ FakeServices::~FakeServices()
     platform::setServices(nullptr);
 }
 
+void FakeServices::forget()
+{
+    colors.clear();
+    openPaths.clear();
+    savePaths.clear();
+    folders.clear();
+    exportTargets.clear();
+    for (QStringList *records : {&colorPrompts, &openTypes, &openFolders, &pictureOpens, &folderStarts, &saveRequests,
+                                 &messages, &urls, &exportTitles, &exportProposals})
+        records->clear();
+    beeps = 0;
+}
+
 std::optional<QColor> FakeServices::chooseColor(const QString &prompt, const QColor &)
 {
     colorPrompts << prompt;

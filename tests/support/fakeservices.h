@@ -28,6 +28,9 @@ public:
     QString appFolder() override { return folder.path(); }
 
     QString path(const QString &name) const { return folder.filePath(name); }
+    // Drops every answer still queued and every call recorded, as between
+    // tests; the folder and the screen stay.
+    void forget();
 
     QTemporaryDir folder;
     QSize screen{1024, 768};

@@ -145,9 +145,7 @@ void TestFinmappe::init()
     m_view = PlainTextureView();
     m_sentinel = platform::newPicture(2, 2);
     Globali::disegno = m_sentinel;
-    m_services.openPaths.clear();
-    m_services.openTypes.clear();
-    m_services.pictureOpens.clear();
+    m_services.forget();
 }
 
 void TestFinmappe::cleanup()
