@@ -40,8 +40,8 @@ public:
     // Raises Open once the event loop runs, then opens the documents.
     void raiseOpen(const QList<QByteArray> &documentPaths);
     // Opens each document (a path in the file system's bytes) as the
-    // desktop's request to open it would, in order. While a modal window is shown, which works on the document, they
-    // wait until it has gone.
+    // desktop's request to open it would, in order. While a modal window is
+    // shown, which works on the document, they wait until it has gone.
     void openDocuments(const QList<QByteArray> &documentPaths);
 
     // The documents named on a command line (the program's own name first),
