@@ -1,5 +1,7 @@
 #include "platform/runningcopy.h"
 
+#include "otheraccount.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
@@ -159,7 +160,7 @@ private:
             (void)::write(ready, "F", 1);
             ::_exit(1);
         };
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (!becomeAccount(65534, 65534, {}))
             fail();
         std::vector<int> listeners;
         std::vector<int> connections;
