@@ -89,8 +89,7 @@ void Winstore::createControls(QWidget *client)
     st_h->setTextColor(Qt::black);
     st_h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     st_h->setMultiline(false);
-    st_h->setText(Language::text(Language::Text::StoreName, true) + QStringLiteral(" / ") +
-                  Language::text(Language::Text::StoreName, false));
+    st_h->setText(Language::bothLanguages(Language::Text::StoreName, u" / "));
     st_h->setEnabled(false);
 
     const char *const captions[2] = {"Cancel", "Save"};
