@@ -207,7 +207,7 @@ bool Browser::iwell_MouseDown(int index, int, int)
     modbrowser::selectedName = item->name();
 
     Globali::apri_presentazione(*item);
-    nameDocumentAfter(*item);
+    Globali::nameDocumentAfter(*item);
     Globali::visualizza(true);
     need(but_app, "browser.but_app").setEnabled(true);
     need(but_rem, "browser.but_rem").setEnabled(true);
@@ -245,18 +245,6 @@ void Browser::but_rem_Action()
     Globali::nuovonuovo();
     modbrowser::refrethumb();
     showFolderStatus();
-}
-
-QString displayName(const platform::FolderItem &item)
-{
-    const QString name = item.name();
-    return name.left(qMax<qsizetype>(0, name.size() - 4));
-}
-
-void nameDocumentAfter(const platform::FolderItem &file)
-{
-    Globali::nometexture = displayName(file);
-    Globali::documentFolder = QFileInfo(file.absolutePath()).absolutePath();
 }
 
 QString catalogueStatusLine(const QString &path, int textures)

@@ -84,11 +84,6 @@ constexpr int kStatusLines = 2;
 QString fittedStatusLine(const QString &path, int textures, const QFont &font, int width, int lines);
 // The catalogue entries of the folder.
 int textureCount(const platform::FolderItem &folder);
-// A document's display name: its file name less the last four characters.
-QString displayName(const platform::FolderItem &item);
-// Names the document after the file it was read from or written to: its
-// display name, and the file's folder as the document's own.
-void nameDocumentAfter(const platform::FolderItem &file);
 
 // The single instance, created on first use.
 Browser &browser();

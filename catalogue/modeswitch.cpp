@@ -67,7 +67,7 @@ void leaveCatalogue(Exit exit)
     showMode(true);
     if (exit == Exit::GiveTextureBack) {
         if (modbrowser::qundo >= 1 && modbrowser::readTempSnapshot()) {
-            nameDocumentAfter(modbrowser::tempSnapshot());
+            Globali::nameDocumentAfter(modbrowser::tempSnapshot());
             Globali::visualizza(true);
             modbrowser::qundo = 0;
         } else {

@@ -2,6 +2,9 @@
 
 #include "core/renderer.h"
 #include "core/rowlist.h"
+#include "platform/folderitem.h"
+
+#include <QFileInfo>
 
 namespace Globali {
 
@@ -64,6 +67,18 @@ void resizeRows(int n)
     dati.assign(rows, Row{});
     mappa.assign(rows, RowPictures{});
     fmappa.assign(rows, RowRefs{});
+}
+
+QString displayName(const platform::FolderItem &file)
+{
+    const QString name = file.name();
+    return name.left(qMax<qsizetype>(0, name.size() - 4));
+}
+
+void nameDocumentAfter(const platform::FolderItem &file)
+{
+    nometexture = displayName(file);
+    documentFolder = QFileInfo(file.absolutePath()).absolutePath();
 }
 
 void nuovonuovo()

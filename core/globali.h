@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform {
+class FolderItem;
+}
+
 // The one texture document held in memory and the state of the run. Every
 // subsystem reads and writes these tables and variables directly; row i is
 // index i of dati, mappa and fmappa, which are always resized together.
@@ -39,6 +43,11 @@ extern QString nometexture;
 // The folder of the file the document was last read from or saved to, where
 // Save proposes to write it again; empty for a document of no file.
 extern QString documentFolder;
+// A document's display name: its file name less the last four characters.
+QString displayName(const platform::FolderItem &file);
+// Names the document after the file it was read from or written to: its
+// display name, and the file's folder as the document's own.
+void nameDocumentAfter(const platform::FolderItem &file);
 extern int zoom;
 extern int scala;
 extern bool ruotato;

@@ -297,7 +297,7 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
         platform::services().messageBox(Language::text(Language::Text::OpenFailed).arg(item.name()));
         return;
     }
-    nameDocumentAfter(item);
+    Globali::nameDocumentAfter(item);
     m_lastFolder = Globali::documentFolder;
     Globali::visualizza(true);
 }
@@ -385,7 +385,7 @@ bool App::_FileSave_Action()
         platform::services().messageBox(Language::text(Language::Text::SaveFailed));
         return false;
     }
-    nameDocumentAfter(*file);
+    Globali::nameDocumentAfter(*file);
     m_lastFolder = Globali::documentFolder;
     Globali::visualizza(true);
     return false;
