@@ -14,6 +14,7 @@
 // the picture being drawn.
 class QImage;
 class QThreadPool;
+class RowTiles;
 namespace platform {
 class PictureCache;
 }
@@ -105,18 +106,20 @@ struct ThumbnailSource {
     int qdati;
     const std::vector<Globali::RowPictures> &pictures;
 };
-// The document's thumbnail, fitted to 84 by 60; none when none can be made.
-// Reads no global, so several threads may draw at once.
-Picture thumbnail(const ThumbnailSource &document);
-
 // Renders the document in memory into a new thumbnail, disegnino; leaves
 // none there when no thumbnail can be made.
 void nonvisualizza();
+// The same for any document, into a thumbnail of its own, fitted to 84 by
+// 60; none when none can be made. Reads no global, so the rescan draws many
+// documents at once.
+Picture nonvisualizza(const ThumbnailSource &document);
 
 // The tile painter's use on a thumbnail: on disegnino for the document in
-// memory, or on the given picture for the given document.
+// memory, or as a thumbnail is rendered, through tiles made on its picture
+// for its document's rows, which keep each tile prepared for all the places
+// of its row.
 void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height);
-void mattoncino(QImage &target, const ThumbnailSource &document, int row, int slot, const Picture &picture,
-                qint64 x, qint64 y, qint64 width, qint64 height);
+void mattoncino(RowTiles &tiles, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+                qint64 height);
 
 } // namespace modbrowser

@@ -45,7 +45,7 @@ Picture entryThumbnail(const platform::FolderItem &entry, platform::PictureCache
         }
         const DocumentFile::Content content = DocumentFile::read(source);
         const std::vector<Globali::RowPictures> pictures = DocumentFile::pictures(content.refs, cache, textures);
-        return thumbnail({content.rows, content.qdati, pictures});
+        return nonvisualizza({content.rows, content.qdati, pictures});
     } catch (const std::exception &) {
         // However damaged, an entry must not end the rescan: it is listed
         // without a thumbnail, and a click still opens it.

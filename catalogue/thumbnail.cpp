@@ -26,20 +26,21 @@ ThumbnailSource documentInMemory()
 
 } // namespace
 
-void mattoncino(QImage &target, const ThumbnailSource &document, int row, int slot, const Picture &picture,
-                qint64 x, qint64 y, qint64 width, qint64 height)
+void mattoncino(RowTiles &tiles, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+                qint64 height)
 {
-    paintTile(target, document.rows.at(size_t(row)), slot, picture, x, y, width, height);
+    tiles.paint(row, slot, picture, x, y, width, height);
 }
 
 void mattoncino(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height)
 {
     if (!disegnino)
         throw NilObjectException("no thumbnail to paint into");
-    mattoncino(*disegnino, documentInMemory(), row, slot, picture, x, y, width, height);
+    RowTiles tiles(Globali::dati, *disegnino, false);
+    mattoncino(tiles, row, slot, picture, x, y, width, height);
 }
 
-Picture thumbnail(const ThumbnailSource &document)
+Picture nonvisualizza(const ThumbnailSource &document)
 {
     // A document without a row, with a full size that is not positive, or
     // too flat or narrow to give a pixel, gets no thumbnail.
@@ -54,13 +55,9 @@ Picture thumbnail(const ThumbnailSource &document)
         return {};
     // Tiles are prepared once for all their places, as in the texture
     // renderer: a rescan draws thousands of thumbnails.
-    RowTiles tiles(document.rows, document.pictures, false);
-    const Canvas canvas = Canvas::of(*picture);
+    RowTiles tiles(document.rows, *picture, false);
     layout::forEachRect(document.rows, document.qdati, scale, false, [&](const layout::PaintedRect &r) {
-        if (r.slot == 0)
-            mattoncino(*picture, document, r.row, r.slot, slotPicture(document, r.row, r.slot), r.x, r.y, r.w, r.h);
-        else
-            tiles.paint(canvas, r);
+        mattoncino(tiles, r.row, r.slot, slotPicture(document, r.row, r.slot), r.x, r.y, r.w, r.h);
         return true;
     });
     return picture;
@@ -69,7 +66,7 @@ Picture thumbnail(const ThumbnailSource &document)
 void nonvisualizza()
 {
     disegnino.reset();
-    disegnino = thumbnail(documentInMemory());
+    disegnino = nonvisualizza(documentInMemory());
 }
 
 } // namespace modbrowser

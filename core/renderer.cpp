@@ -40,6 +40,25 @@ private:
     std::array<Decision, kSlots> m_slots;
 };
 
+// The slot pictures of the row being laid out, looked up once for all its
+// tiles: the worst document hands over a million.
+class RowPicturesAt {
+public:
+    const Picture &operator()(const layout::PaintedRect &r)
+    {
+        if (r.row != m_row) [[unlikely]] {
+            m_row = r.row;
+            m_pictures = size_t(r.row) < mappa.size() ? &mappa[size_t(r.row)] : &m_none;
+        }
+        return (*m_pictures)[size_t(r.slot)];
+    }
+
+private:
+    int m_row = -1;
+    const RowPictures m_none{};
+    const RowPictures *m_pictures = &m_none;
+};
+
 // The background first, then every tile in order, each as the layout makes
 // it. The background is painted only where no tile will cover it with opaque
 // pixels: the result is the same, and most of the picture is written once
@@ -54,15 +73,14 @@ void paintLayout(double factor, bool rotated, const layout::Geometry &size)
         // Past the limit the parts are not sorted out anyway.
         return covers.size() <= layout::kMaxCovers;
     });
-    const Canvas canvas = Canvas::of(*disegno);
+    RowTiles tiles(dati, *disegno, rotated);
     const Picture &backdrop = slotPicture(mappa, 0, 0);
-    PreparedTile background(dati[0], 0, backdrop, size.W, size.H);
     for (const QRect &part : layout::uncoveredParts(size.W, size.H, covers))
-        background.paint(canvas, 0, 0, part);
-    RowTiles painted(dati, mappa, rotated);
-    layout::forEachRect(dati, qdati, factor, rotated, [&painted, &canvas](const layout::PaintedRect &r) {
+        mattone(tiles, 0, 0, backdrop, 0, 0, size.W, size.H, part);
+    RowPicturesAt pictureOf;
+    layout::forEachRect(dati, qdati, factor, rotated, [&tiles, &pictureOf](const layout::PaintedRect &r) {
         if (r.slot != 0)
-            painted.paint(canvas, r);
+            mattone(tiles, r.row, r.slot, pictureOf(r), r.x, r.y, r.w, r.h);
         return true;
     });
 }
@@ -136,7 +154,8 @@ void mattone(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint
 {
     if (!disegno)
         throw NilObjectException("no rendered picture to paint into");
-    paintTile(*disegno, row, slot, picture, x, y, width, height, within);
+    RowTiles tiles(dati, *disegno, false);
+    mattone(tiles, row, slot, picture, x, y, width, height, within);
 }
 
 } // namespace Globali

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/globali.h"
+#include "core/rowtiles.h"
+#include "platform/errors.h"
 #include "platform/picture.h"
 
 #include <QRect>
@@ -22,5 +25,17 @@ void visualizzarot(bool render);
 // part of the tile is painted.
 void mattone(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height,
              const std::optional<QRect> &within = std::nullopt);
+// The same as a render applies it to every rectangle, the background's parts
+// first: tiles made on the rendered picture for the model's rows keep each
+// tile prepared for all the places of its row.
+// Inline: the worst document hands over a million one-pixel tiles.
+inline void mattone(RowTiles &tiles, int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+                    qint64 height, const std::optional<QRect> &within = std::nullopt)
+{
+    if (!disegno) [[unlikely]]
+        throw NilObjectException("no rendered picture to paint into");
+    Q_ASSERT(&tiles.target() == disegno.get());
+    tiles.paint(row, slot, picture, x, y, width, height, within);
+}
 
 } // namespace Globali

@@ -1,44 +1,76 @@
 #pragma once
 
 #include "core/globali.h"
-#include "core/layout.h"
 #include "core/painter.h"
 
+#include <QImage>
+#include <QRect>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-// The tiles of the row being laid out, each prepared once for all its
-// places. While no two of the row's tiles overlap along the row, a tile
-// painted whole once is copied to its other places instead of painted again.
-// Both renderers paint their tiles (every slot but the border) through it;
-// it reads only the rows and pictures it is given, so threads may each
-// paint their own document at once.
+// A render's tiles painted into one target, each prepared once for all the
+// places of the row being laid out. While no two of the row's tiles overlap
+// along the row, a tile painted whole once is copied to its other places
+// instead of painted again. The tile painters of both renderers paint every
+// rectangle through one; it reads only the rows, pictures and target it is
+// given, so threads may each paint their own document at once. The target,
+// and every picture handed over, must outlive it.
 class RowTiles {
 public:
-    RowTiles(const std::vector<Globali::Row> &rows, const std::vector<Globali::RowPictures> &pictures, bool rotated)
-        : m_rows(rows), m_pictures(pictures), m_rotated(rotated)
+    RowTiles(const std::vector<Globali::Row> &rows, QImage &target, bool rotated)
+        : m_rows(rows), m_target(target), m_canvas{nullptr, 0, target.width(), target.height()}, m_rotated(rotated)
     {
     }
 
-    // The tile of that rectangle, prepared for its row, slot and size.
-    PreparedTile &tile(const layout::PaintedRect &r);
+    const QImage &target() const { return m_target; }
 
-    // Paints the rectangle's tile, as paintTile() would.
-    void paint(const Canvas &target, const layout::PaintedRect &r);
+    // Paints the tile with that picture, as paintTile() would. The
+    // rectangle comes as separate values: copied whole from the layout's
+    // freshly written one it would stall on each of a million tiles.
+    void paint(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width, qint64 height,
+               const std::optional<QRect> &within = std::nullopt);
 
 private:
     struct Slot {
         std::optional<PreparedTile> tile;
-        bool painted = false; // whole, at x, y
+        const QImage *picture = nullptr; // the tile's, to tell another picture from it
+        // Whole, at x, y. Kept apart: written side by side, the compiler
+        // reads the rectangle's x and y in one load, which stalls on the
+        // rectangle the layout has just written.
         qint64 x = 0;
+        bool painted = false;
         qint64 y = 0;
     };
+
+    PreparedTile &tile(int row, int slot, const Picture &picture, qint64 width, qint64 height);
+    // Kept out of the tile's way: a run mostly repeats tiles already made.
+    [[gnu::noinline, gnu::cold]] PreparedTile &prepare(int row, int slot, const Picture &picture, qint64 width,
+                                                       qint64 height)
+    {
+        if (row != m_row) {
+            m_row = row;
+            m_apart = true;
+            m_low = m_high = 0;
+            m_started = false;
+            for (Slot &each : m_slots)
+                each = Slot();
+        }
+        if (row < 0)
+            throw std::out_of_range("tile of a row before the first");
+        Slot &made = m_slots[size_t(slot)];
+        made = {PreparedTile(m_rows.at(size_t(row)), slot, picture, width, height), picture.get()};
+        return *made.tile;
+    }
 
     void keepApart(qint64 start, qint64 length);
 
     const std::vector<Globali::Row> &m_rows;
-    const std::vector<Globali::RowPictures> &m_pictures;
+    QImage &m_target;
+    // Its pixels are taken (and the target converted) only once a tile
+    // touches it, as paintTile() does.
+    Canvas m_canvas;
     bool m_rotated;
     int m_row = -1;
     std::array<Slot, Globali::kSlots> m_slots;
@@ -50,38 +82,41 @@ private:
 
 // Inline: the worst document hands over a million one-pixel tiles.
 
-inline PreparedTile &RowTiles::tile(const layout::PaintedRect &r)
+inline PreparedTile &RowTiles::tile(int row, int slot, const Picture &picture, qint64 width, qint64 height)
 {
-    if (r.row != m_row) {
-        m_row = r.row;
-        m_apart = true;
-        m_low = m_high = 0;
-        m_started = false;
-        for (Slot &slot : m_slots)
-            slot = Slot();
-    }
-    Slot &slot = m_slots.at(size_t(r.slot));
-    if (!slot.tile || slot.tile->width() != r.w || slot.tile->height() != r.h) {
-        const Picture &picture = Globali::slotPicture(m_pictures, r.row, r.slot);
-        slot = {PreparedTile(m_rows.at(size_t(r.row)), r.slot, picture, r.w, r.h)};
-    }
-    return *slot.tile;
+    Slot &kept = m_slots.at(size_t(slot));
+    if (row == m_row && kept.tile && kept.tile->width() == width && kept.tile->height() == height
+        && kept.picture == picture.get()) [[likely]]
+        return *kept.tile;
+    return prepare(row, slot, picture, width, height);
 }
 
-inline void RowTiles::paint(const Canvas &target, const layout::PaintedRect &r)
+inline void RowTiles::paint(int row, int slot, const Picture &picture, qint64 x, qint64 y, qint64 width,
+                            qint64 height, const std::optional<QRect> &within)
 {
-    PreparedTile &prepared = tile(r);
-    Slot &slot = m_slots[size_t(r.slot)];
-    keepApart(m_rotated ? r.y : r.x, m_rotated ? r.h : r.w);
-    if (m_apart && slot.painted) {
-        prepared.paintLike(target, r.x, r.y, slot.x, slot.y);
+    PreparedTile &prepared = tile(row, slot, picture, width, height);
+    if (!m_canvas.bits) {
+        if (!prepared.touches(m_canvas, x, y, within))
+            return;
+        m_canvas = Canvas::of(m_target);
+    }
+    Slot &kept = m_slots[size_t(slot)];
+    // A part painted counts as the whole tile: it may paint over a tile a
+    // copy would be taken from.
+    keepApart(m_rotated ? y : x, m_rotated ? height : width);
+    if (within) {
+        prepared.paint(m_canvas, x, y, within);
         return;
     }
-    prepared.paint(target, r.x, r.y);
-    if (!slot.painted && prepared.fitsWhole(target, r.x, r.y)) {
-        slot.painted = true;
-        slot.x = r.x;
-        slot.y = r.y;
+    if (m_apart && kept.painted) {
+        prepared.paintLike(m_canvas, x, y, kept.x, kept.y);
+        return;
+    }
+    prepared.paint(m_canvas, x, y);
+    if (!kept.painted && prepared.fitsWhole(m_canvas, x, y)) {
+        kept.painted = true;
+        kept.x = x;
+        kept.y = y;
     }
 }
 

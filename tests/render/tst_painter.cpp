@@ -1,5 +1,6 @@
 #include "core/painter.h"
 #include "core/renderer.h"
+#include "core/rowtiles.h"
 #include "documentfixture.h"
 #include "platform/errors.h"
 
@@ -30,7 +31,20 @@ double cornerDistance(double u, double v, double w, double h, double rx, double 
     return dx * dx + dy * dy;
 }
 
+// One rectangle handed to the tile painter: which of a few pictures, and
+// only a part of it where within is not empty.
+struct Handed {
+    int row;
+    int slot;
+    int picture; // 0 none, 1 opaque, 2 another opaque, 3 translucent
+    QRect place;
+    QRect within;
+};
+using Sequence = QList<Handed>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Sequence)
 
 class TestPainter : public QObject {
     Q_OBJECT
@@ -56,6 +70,8 @@ private slots:
     void coversOpaquely();
     void preparedTileRepeatsPaintTile_data();
     void preparedTileRepeatsPaintTile();
+    void renderTilesPaintAsOneTileAtATime_data();
+    void renderTilesPaintAsOneTileAtATime();
 };
 
 void TestPainter::init()
@@ -541,6 +557,75 @@ void TestPainter::preparedTileRepeatsPaintTile()
         paintTile(reference, 0, 2, picture, place.x(), place.y(), width, 12);
     }
     QCOMPARE(prepared, reference);
+}
+
+void TestPainter::renderTilesPaintAsOneTileAtATime_data()
+{
+    QTest::addColumn<Sequence>("sequence");
+    QTest::addColumn<QImage::Format>("format");
+
+    const auto argb = QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("a run, copied along the row")
+        << Sequence{{1, 2, 1, {0, 0, 10, 8}, {}}, {1, 2, 1, {10, 0, 10, 8}, {}}, {1, 2, 1, {20, 0, 10, 8}, {}}}
+        << argb;
+    QTest::newRow("another picture of the same size")
+        << Sequence{{1, 2, 1, {0, 0, 10, 8}, {}}, {1, 2, 2, {10, 0, 10, 8}, {}}, {1, 2, 0, {20, 0, 10, 8}, {}}}
+        << argb;
+    QTest::newRow("another size") << Sequence{{1, 3, 1, {0, 0, 10, 8}, {}}, {1, 3, 1, {10, 0, 7, 8}, {}},
+                                              {1, 3, 1, {17, 0, 10, 9}, {}}}
+                                  << argb;
+    QTest::newRow("another row") << Sequence{{0, 2, 0, {0, 0, 10, 8}, {}}, {1, 2, 0, {10, 0, 10, 8}, {}},
+                                             {0, 2, 0, {20, 0, 10, 8}, {}}}
+                                 << argb;
+    // A part may paint over the tile a later copy would be taken from.
+    QTest::newRow("a part over the tile copied from")
+        << Sequence{{1, 2, 1, {0, 0, 10, 8}, {}}, {1, 4, 3, {0, 0, 40, 8}, {2, 2, 5, 5}}, {1, 2, 1, {20, 0, 10, 8}, {}}}
+        << argb;
+    QTest::newRow("the background's parts, then tiles")
+        << Sequence{{0, 0, 2, {0, 0, 40, 20}, {0, 0, 40, 4}}, {0, 0, 2, {0, 0, 40, 20}, {0, 12, 40, 8}},
+                    {1, 2, 3, {0, 4, 10, 8}, {}}, {1, 2, 3, {10, 4, 10, 8}, {}}}
+        << argb;
+    // The target is converted only once a tile touches it.
+    QTest::newRow("a 24-bit target, first tile outside")
+        << Sequence{{1, 2, 1, {50, 0, 10, 8}, {}}, {1, 2, 1, {0, 0, 10, 8}, {}}, {1, 2, 1, {10, 0, 10, 8}, {}}}
+        << QImage::Format_RGB888;
+    QTest::newRow("a 24-bit target, no tile inside") << Sequence{{1, 2, 1, {50, 0, 10, 8}, {}}}
+                                                     << QImage::Format_RGB888;
+}
+
+// A render hands every rectangle to the tile painter with the tiles it keeps
+// for the row; the picture must be the one painting each rectangle on its
+// own gives.
+void TestPainter::renderTilesPaintAsOneTileAtATime()
+{
+    QFETCH(Sequence, sequence);
+    QFETCH(QImage::Format, format);
+    fixture::load({fixture::row(1, 10, 10, 10, 10, 0), fixture::row(0, 8, 10, 10, 10, 0)});
+    Globali::dati[1][22] = 1;
+    auto translucent = std::make_shared<QImage>(16, 16, QImage::Format_ARGB32);
+    translucent->fill(qRgba(200, 100, 0, 100));
+    const Picture pictures[] = {{},
+                                std::make_shared<QImage>(fixture::coordinatePicture(16, 16)),
+                                std::make_shared<QImage>(fixture::coordinatePicture(12, 16)),
+                                translucent};
+
+    const QImage blank = blankTarget(40, 20).convertToFormat(format);
+    Globali::disegno = std::make_shared<QImage>(blank);
+    QImage reference = blank;
+    {
+        RowTiles tiles(Globali::dati, *Globali::disegno, false);
+        for (const Handed &h : sequence) {
+            const std::optional<QRect> within = h.within.isEmpty() ? std::nullopt : std::optional(h.within);
+            const Picture &picture = pictures[h.picture];
+            Globali::mattone(tiles, h.row, h.slot, picture, h.place.x(), h.place.y(), h.place.width(),
+                             h.place.height(), within);
+            paintTile(reference, h.row, h.slot, picture, h.place.x(), h.place.y(), h.place.width(),
+                      h.place.height(), within);
+        }
+    }
+    QCOMPARE(Globali::disegno->format(), reference.format());
+    QCOMPARE(*Globali::disegno, reference);
+    Globali::disegno.reset();
 }
 
 QTEST_GUILESS_MAIN(TestPainter)

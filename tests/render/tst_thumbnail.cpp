@@ -2,6 +2,7 @@
 #include "core/layout.h"
 #include "core/painter.h"
 #include "core/renderer.h"
+#include "core/rowtiles.h"
 #include "documentfixture.h"
 #include "fakeservices.h"
 #include "platform/errors.h"
@@ -184,7 +185,7 @@ void TestThumbnail::paintsLikeEveryRectangleInOrder()
     fixture::load(rows);
     fixture::givePictures(true);
 
-    const Picture thumbnail = modbrowser::thumbnail({Globali::dati, Globali::qdati, Globali::mappa});
+    const Picture thumbnail = modbrowser::nonvisualizza({Globali::dati, Globali::qdati, Globali::mappa});
     QVERIFY(thumbnail);
 
     const double scale = layout::thumbnailScale(layout::fullSize(Globali::dati, Globali::qdati));
@@ -225,7 +226,18 @@ void TestThumbnail::usesPaintTheirOwnTargets()
     // A row the model does not hold is refused, not read past the table.
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(1, 2, Picture(), 0, 0, 4, 4));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(-1, 2, Picture(), 0, 0, 4, 4));
+
+    // So does the form the renderers paint every rectangle through.
+    const Picture rendered = Globali::disegno;
+    RowTiles renderTiles(Globali::dati, *rendered, false);
+    RowTiles thumbnailTiles(Globali::dati, *modbrowser::disegnino, false);
+    for (int row : {1, -1}) {
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, Globali::mattone(renderTiles, row, 2, Picture(), 0, 0, 4, 4));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                                 modbrowser::mattoncino(thumbnailTiles, row, 2, Picture(), 0, 0, 4, 4));
+    }
     Globali::disegno.reset();
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, Globali::mattone(renderTiles, 0, 2, Picture(), 0, 0, 4, 4));
     modbrowser::disegnino.reset();
 }
 
