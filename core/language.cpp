@@ -103,6 +103,7 @@ constexpr Entry kTexts[] = {
      "documenti. Questo avvio termina."},
     {Text::LockUnsafe, "Zellaro cannot start: its lock file %1 is not a plain file of yours.",
      "Zellaro non può partire: il file di blocco %1 non è un file normale tuo."},
+    {Text::UnexpectedError, "An unexpected error ended Zellaro.", "Un errore imprevisto ha chiuso Zellaro."},
 
     {Text::FlagTag, "click here for english language", "clicca qui per l'italiano"},
     {Text::FlagsCaption, "Click on us flag for english", "Clicca sul tricolore per l'italiano"},

@@ -44,6 +44,7 @@ enum class Text {
     // Why a start ends at once, beside the copy that holds its application folder.
     CopyUnreachable, // another copy holds the folder and does not answer
     LockUnsafe,      // the lock file's place holds what is not a plain file of the user's; %1 its path
+    UnexpectedError, // an exception no handler caught ends the run
     // Design-time texts that show both languages at once.
     FlagTag, FlagsCaption,
     TagAddRow, TagDuplicateRow, TagDeleteRow, TagBrowser, TagRowList,

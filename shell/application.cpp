@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "core/builtinpictures.h"
+#include "core/language.h"
 #include "platform/services.h"
 
 #include <QIcon>
@@ -44,7 +45,7 @@ void Application::escaped(const std::exception *exception)
 
 void Application::reportUnhandled(const std::exception *exception)
 {
-    QString text = QStringLiteral("An unexpected error ended Zellaro.");
+    QString text = Language::text(Language::Text::UnexpectedError);
     if (exception && *exception->what())
         text += QLatin1Char('\r') + QString::fromLocal8Bit(exception->what());
     platform::services().messageBox(text);

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "core/globali.h"
+
 #include "fakeservices.h"
 
 #include <QTest>
@@ -20,17 +22,21 @@ private slots:
 
 void TestApplication::escapingExceptionIsReported_data()
 {
+    QTest::addColumn<int>("lingua");
     QTest::addColumn<bool>("standard");
     QTest::addColumn<QString>("message");
     QTest::newRow("std::exception")
-        << true << QStringLiteral("An unexpected error ended Zellaro.\rrow list missing");
-    QTest::newRow("unknown kind") << false << QStringLiteral("An unexpected error ended Zellaro.");
+        << 1 << true << QStringLiteral("An unexpected error ended Zellaro.\rrow list missing");
+    QTest::newRow("unknown kind") << 1 << false << QStringLiteral("An unexpected error ended Zellaro.");
+    QTest::newRow("unknown kind, Italian") << 2 << false << QStringLiteral("Un errore imprevisto ha chiuso Zellaro.");
 }
 
 void TestApplication::escapingExceptionIsReported()
 {
+    QFETCH(int, lingua);
     QFETCH(bool, standard);
     QFETCH(QString, message);
+    Globali::lingua = lingua;
     FakeServices services;
     bool after = false;
     QTimer::singleShot(0, qApp, [standard] {
