@@ -4,7 +4,10 @@
 #include "core/snapshots.h"
 #include "platform/services.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace modbrowser {
 
@@ -65,58 +68,100 @@ bool isSnapshotName(const QString &fileName)
     return false;
 }
 
-// The same folder however it is spelled: through a link, or with "..".
-bool isAppFolder(const QString &path)
+// Where a folder is, whatever path reaches it: through a link, with "..", or
+// through a bind mount, which no path shows.
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Place &) const = default;
+};
+
+// Follows links; none when nothing is there.
+std::optional<Place> placeOf(const QByteArray &path)
 {
-    const QString appFolder = QFileInfo(platform::services().appFolder()).canonicalFilePath();
-    return !appFolder.isEmpty() && QFileInfo(path).canonicalFilePath() == appFolder;
+    struct stat info {};
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return Place{info.st_dev, info.st_ino};
 }
 
-// inAppFolder(path of the item's folder) is asked only of a snapshot's name.
+bool isAppFolder(const QByteArray &folder)
+{
+    const std::optional<Place> app = placeOf(QFile::encodeName(platform::services().appFolder()));
+    return app && placeOf(folder) == app;
+}
+
+QByteArray folderPart(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+QString namePart(const QByteArray &path)
+{
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+// What a link at the path names, taken from the link's own folder; empty
+// when the path is no link.
+QByteArray linkTarget(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return {};
+    QByteArray target(qsizetype(info.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return {};
+    target.truncate(length);
+    return target.startsWith('/') ? target : folderPart(path) + '/' + target;
+}
+
+// inAppFolder(the system path of the item's folder) is asked only of a
+// snapshot's name.
 template <typename InAppFolder>
 bool entryRule(const platform::FolderItem &item, InAppFolder inAppFolder)
 {
     if (item.typeName() != kTextureType)
         return false;
-    const QFileInfo info(item.absolutePath());
-    return !isSnapshotName(info.fileName()) || !inAppFolder(info.absolutePath());
+    const QByteArray path = platform::nativePath(item.pathBytes());
+    return !isSnapshotName(namePart(path)) || !inAppFolder(folderPart(path));
 }
 
 } // namespace
 
 bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
 {
-    return isSnapshotName(fileName) && isAppFolder(folder.absolutePath());
+    return isSnapshotName(fileName) && isAppFolder(folder);
 }
 
 bool writesOverSnapshot(const platform::FolderItem &file)
 {
-    // The writer replaces what a link names, and a link may dangle.
-    const QFileInfo info(file.absolutePath());
-    QStringList paths = {info.absoluteFilePath(), info.canonicalFilePath()};
-    if (info.isSymLink())
-        paths << info.symLinkTarget();
-    for (const QString &path : paths) {
-        const QFileInfo each(path);
-        if (!path.isEmpty() && isSnapshotName(each.fileName()) && isAppFolder(each.absolutePath()))
+    // The writer writes through a link at the name, and a link may dangle:
+    // every name along the chain counts, up to the kernel's own limit.
+    constexpr int kMaxLinks = 40;
+    QByteArray path = platform::nativePath(file.pathBytes());
+    for (int step = 0; step <= kMaxLinks && !path.isEmpty(); ++step) {
+        if (isSnapshotName(namePart(path)) && isAppFolder(folderPart(path)))
             return true;
+        path = linkTarget(path);
     }
     return false;
 }
 
 bool isAppFolder(const platform::FolderItem &folder)
 {
-    return isAppFolder(folder.absolutePath());
+    return isAppFolder(platform::nativePath(folder.pathBytes()));
 }
 
 bool isEntry(const platform::FolderItem &item)
 {
-    return entryRule(item, [](const QString &folder) { return isAppFolder(folder); });
+    return entryRule(item, [](const QByteArray &folder) { return isAppFolder(folder); });
 }
 
 bool isEntry(const platform::FolderItem &item, bool inAppFolder)
 {
-    return entryRule(item, [inAppFolder](const QString &) { return inAppFolder; });
+    return entryRule(item, [inAppFolder](const QByteArray &) { return inAppFolder; });
 }
 
 std::optional<platform::FolderItem> entryAt(int position, const QString &name)

@@ -57,7 +57,8 @@ bool isEntry(const platform::FolderItem &item);
 // folder or not: it resolves no path and reads no global, so a rescan asks
 // it of every item at once.
 bool isEntry(const platform::FolderItem &item, bool inAppFolder);
-// Whether the folder is the application's folder, however it is spelled.
+// Whether the folder is the application's folder, however it is reached
+// (a link, "..", a bind mount): the two are compared by device and inode.
 bool isAppFolder(const platform::FolderItem &folder);
 // Whether a file of that name in that folder would be one of the program's
 // snapshot files, whatever its case.
@@ -65,7 +66,7 @@ bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
 
 // Whether writing the file would write over one of the program's snapshot
 // files: its name is a snapshot's in the application's folder, however
-// either is spelled, or it is a link to one.
+// that is reached, or it is a link to one, dangling or not.
 bool writesOverSnapshot(const platform::FolderItem &file);
 
 // Shows the message in the current language.

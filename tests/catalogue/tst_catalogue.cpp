@@ -1,3 +1,4 @@
+#include "bindmount.h"
 #include "cataloguefixture.h"
 
 #include "editor/controls.h"
@@ -55,6 +56,7 @@ private slots:
     void failedDeleteIsReported();
     void entryNamedInOtherBytes();
     void snapshotsInTheAppFolderAreNoEntries();
+    void snapshotsThroughABindMountAreNoEntries();
     void snapshotNamesElsewhereAreEntries();
     void statusLineKeepsTheCount_data();
     void statusLineKeepsTheCount();
@@ -390,6 +392,37 @@ void TestCatalogue::snapshotsInTheAppFolderAreNoEntries()
     settle();
     QCOMPARE(start().ListBox1->count(), 2);
     QCOMPARE(Globali::dati.at(0)[1], 90);
+}
+
+// The application's folder seen at another place through a bind mount,
+// which no path tells from another folder: its snapshots are no entries
+// there either, to list, click or store over.
+void TestCatalogue::snapshotsThroughABindMountAreNoEntries()
+{
+    for (const char *name : {"zellaroundo.kq4", "zellarotemp.kq4", "mine.kq4"})
+        fixture::writeFile(m_session->services.path(QLatin1String(name)), rowsOfHeight(1, 51));
+    QTemporaryDir elsewhere;
+    const QByteArray view = QFile::encodeName(elsewhere.path());
+    // The mount is seen only by the process that made it: the catalogue
+    // looks there, on its own thread, as the pool's workers are not in that
+    // process.
+    const int wrong = withBindMount(QFile::encodeName(m_session->services.appFolder()), view, [&view] {
+        const platform::FolderItem folder = *platform::FolderItem::fromSystemPath(view);
+        platform::PictureCache cache;
+        const modbrowser::Scan scan = modbrowser::scanFolder(folder, nullptr, cache);
+        const QStringList listed(scan.names.begin(), scan.names.end());
+        const bool clicks = !modbrowser::isEntry(folder.child(QStringLiteral("zellaroundo.kq4")))
+                            && modbrowser::isEntry(folder.child(QStringLiteral("mine.kq4")));
+        const bool stores = !modbrowser::isSnapshotFile(folder, QStringLiteral("zellarotemp.kq4"));
+        if (listed != QStringList{QStringLiteral("mine.kq4")} || !clicks || stores) {
+            qWarning() << "listed" << listed << "a snapshot clicked:" << !clicks << "stored over:" << stores;
+            return 1;
+        }
+        return 0;
+    });
+    if (wrong == kNoBindMount)
+        QSKIP("The system lets this test make no mount namespace or bind mount.");
+    QCOMPARE(wrong, 0);
 }
 
 void TestCatalogue::snapshotNamesElsewhereAreEntries()

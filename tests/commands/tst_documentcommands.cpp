@@ -1,3 +1,4 @@
+#include "bindmount.h"
 #include "commandsfixture.h"
 #include "failingsync.h"
 #include "fulldisk.h"
@@ -279,6 +280,13 @@ void TestDocumentCommands::writingOverASnapshotIsRefused_data()
         << "FileImportfolder" << "zellaroundo.kq4" << "zellaroundo.kq4" << 2 << italian;
     QTest::newRow("export through a link to the folder")
         << "FileImportfolder" << "link/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    // A bind mount of the folder: no path tells it is the same folder.
+    QTest::newRow("save as the kept texture through a bind mount")
+        << "FileSave" << "bind/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("export as the undo snapshot through a bind mount")
+        << "FileImportfolder" << "bind/zellaroundo.kq4" << "zellaroundo.kq4" << 2 << italian;
+    QTest::newRow("a dangling link into a bind mount")
+        << "FileSave" << "mine.kq4 -> bind/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
 }
 
 // The snapshot files are the program's own: Save and Export never write over
@@ -295,16 +303,21 @@ void TestDocumentCommands::writingOverASnapshotIsRefused()
     Globali::lingua = lingua;
     QTemporaryDir elsewhere;
     QVERIFY(QFile::link(m.services.folder.path(), elsewhere.filePath(QStringLiteral("link"))));
-    QString chosen = m.appFile(target);
-    if (target.startsWith(QLatin1String("link/")))
-        chosen = elsewhere.filePath(target);
+    const QString bind = elsewhere.filePath(QStringLiteral("bind"));
+    QVERIFY(QDir().mkdir(bind));
+    const auto place = [&](const QString &name) {
+        return name.startsWith(QLatin1String("link/")) || name.startsWith(QLatin1String("bind/"))
+                   ? elsewhere.filePath(name)
+                   : m.appFile(name);
+    };
+    QString chosen = place(target);
     if (target.contains(QLatin1String(" -> "))) {
         chosen = elsewhere.filePath(target.section(QLatin1String(" -> "), 0, 0));
-        QVERIFY(QFile::link(m.appFile(target.section(QLatin1String(" -> "), 1)), chosen));
+        QVERIFY(QFile::link(place(target.section(QLatin1String(" -> "), 1)), chosen));
     }
     const QString snapshot = m.appFile(written);
     // A dangling link names a snapshot that is not there now.
-    const bool dangling = QTest::currentDataTag() == QByteArray("a dangling link to the snapshot");
+    const bool dangling = QByteArray(QTest::currentDataTag()).contains("dangling");
     const QByteArray before = dangling ? QByteArrayLiteral("(missing)") : QByteArrayLiteral("0\r");
     if (!dangling)
         QVERIFY(CommandsFixture::writeFile(snapshot, before));
@@ -313,11 +326,31 @@ void TestDocumentCommands::writingOverASnapshotIsRefused()
         m.services.savePaths.push_back(chosen);
     else
         m.services.exportTargets.push_back(std::pair(chosen, QByteArray("png")));
-    QVERIFY(CommandsFixture::choose(command.toLatin1().constData()));
-    QCOMPARE(m.services.messages, QStringList{message});
+    // What the user is told, and the document's name and title after.
+    const auto outcome = [&] {
+        if (!CommandsFixture::choose(command.toLatin1().constData()))
+            return QStringList{QStringLiteral("(no such command)")};
+        return QStringList{m.services.messages.join(QLatin1Char('\n')), Globali::nometexture,
+                           fintexture().windowTitle()};
+    };
+    const QStringList refused = {message, QStringLiteral("Bricks"), CommandsFixture::title("Bricks", 144, 180)};
+    if (!target.contains(QLatin1String("bind/"))) {
+        QCOMPARE(outcome(), refused);
+    } else {
+        // The mount is seen only by the process that made it: the command
+        // runs there.
+        const int result =
+            withBindMount(QFile::encodeName(m.services.folder.path()), QFile::encodeName(bind), [&] {
+                const QStringList seen = outcome();
+                if (seen != refused)
+                    qWarning() << "instead of the refusal:" << seen;
+                return seen == refused ? 0 : 1;
+            });
+        if (result == kNoBindMount)
+            QSKIP("The system lets this test make no mount namespace or bind mount.");
+        QCOMPARE(result, 0);
+    }
     QCOMPARE(fixture::fileContents(snapshot), before);
-    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
-    QCOMPARE(fintexture().windowTitle(), CommandsFixture::title("Bricks", 144, 180));
 }
 
 // Back from the catalogue the document is named after the snapshot it was
