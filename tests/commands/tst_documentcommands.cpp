@@ -51,6 +51,7 @@ private slots:
     void dialogsStartWhereTheDocumentIs();
     void writingOverASnapshotIsRefused_data();
     void writingOverASnapshotIsRefused();
+    void noSnapshotIsProposedAfterTheCatalogue_data();
     void noSnapshotIsProposedAfterTheCatalogue();
     void saveReplacesAnExistingFile();
     void failedSave_data();
@@ -353,24 +354,39 @@ void TestDocumentCommands::writingOverASnapshotIsRefused()
     QCOMPARE(fixture::fileContents(snapshot), before);
 }
 
+void TestDocumentCommands::noSnapshotIsProposedAfterTheCatalogue_data()
+{
+    QTest::addColumn<bool>("fromAppFolder");
+    QTest::newRow("opened from the application's folder") << true;
+    QTest::newRow("opened from another folder") << false;
+}
+
 // Back from the catalogue the document is named after the snapshot it was
 // kept in, in the application's folder: Save and Export propose the untitled
-// name instead, and Quit deletes no file the user saved.
+// name instead, in the folder last used, and Quit deletes no file the user
+// saved.
 void TestDocumentCommands::noSnapshotIsProposedAfterTheCatalogue()
 {
-    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    QFETCH(bool, fromAppFolder);
+    QTemporaryDir documents;
+    const QString folder = fromAppFolder ? m.services.folder.path() : documents.path();
+    const QString bricks = QDir(folder).filePath(QStringLiteral("Bricks.kq4"));
+    QVERIFY(CommandsFixture::writeFile(bricks, textureDocument(kThreeRows)));
+    m.services.openPaths.push_back(bricks);
+    QVERIFY(CommandsFixture::choose("FileOpen"));
     QVERIFY(CommandsFixture::choose("TextureBrowser"));
     QVERIFY(CommandsFixture::choose("TextureControl"));
     QCOMPARE(Globali::nometexture, QStringLiteral("zellarotemp"));
 
-    m.services.savePaths.push_back(m.appFile(QStringLiteral("Texture.kq4")));
-    QVERIFY(CommandsFixture::choose("FileSave"));
+    const QString saved = QDir(folder).filePath(QStringLiteral("Texture.kq4"));
+    m.services.savePaths.push_back(saved);
     QVERIFY(CommandsFixture::choose("FileImportfolder"));
-    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + m.appFile("Texture.kq4")});
-    QCOMPARE(m.services.exportProposals, QStringList{m.appFile("Texture.png")});
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.exportProposals, QStringList{QDir(folder).filePath("Texture.png")});
+    QCOMPARE(m.services.saveRequests, QStringList{"zellaro/texture|" + saved});
     QVERIFY(m.services.messages.isEmpty());
     m.app->Event_Close();
-    QCOMPARE(fixture::fileContents(m.appFile(QStringLiteral("Texture.kq4"))), textureDocument(kThreeRows));
+    QCOMPARE(fixture::fileContents(saved), textureDocument(kThreeRows));
 }
 
 void TestDocumentCommands::saveReplacesAnExistingFile()
