@@ -36,6 +36,7 @@ private slots:
     void unwritableSnapshotKeepsControlMode_data();
     void unwritableSnapshotKeepsControlMode();
     void controlGivesTheTextureBack();
+    void controlAfterEmptyEntryStartsNewDocument_data();
     void controlAfterEmptyEntryStartsNewDocument();
     void unreadableSnapshotIsToldOnLeaving_data();
     void unreadableSnapshotIsToldOnLeaving();
@@ -225,17 +226,34 @@ void TestModeSwitch::unreadableSnapshotIsToldOnLeaving()
     QVERIFY(!fintexture().isVisible());
 }
 
+void TestModeSwitch::controlAfterEmptyEntryStartsNewDocument_data()
+{
+    QTest::addColumn<bool>("earlierSnapshot"); // one left by an earlier visit
+    QTest::addColumn<int>("well");             // clicked inside; 0 for none
+    QTest::newRow("an entry clicked, an earlier snapshot left") << true << 2;
+    QTest::newRow("nothing clicked, an earlier snapshot left") << true << 0;
+    QTest::newRow("nothing clicked, no snapshot") << false << 0;
+}
+
+// No texture was kept on entering: none is read back, and the user is not
+// told of one that could not be.
 void TestModeSwitch::controlAfterEmptyEntryStartsNewDocument()
 {
-    fixture::writeFile(m_session->snapshot(), rowsOfHeight(4, 300));
+    QFETCH(bool, earlierSnapshot);
+    QFETCH(int, well);
+    if (earlierSnapshot)
+        fixture::writeFile(m_session->snapshot(), rowsOfHeight(4, 300));
     start().esegui_cat();
-    click(browser().iwell[2]);
-    QVERIFY(fintexture().isVisible());
-    QCOMPARE(Globali::nometexture, QStringLiteral("beta"));
+    if (well > 0) {
+        click(browser().iwell[well]);
+        QVERIFY(fintexture().isVisible());
+        QCOMPARE(Globali::nometexture, QStringLiteral("beta"));
+    }
 
     click(browser().but_con);
     settle();
 
+    QCOMPARE(m_session->services.messages, QStringList());
     QVERIFY(Globali::controllo);
     QVERIFY(!browserInstance().exists());
     QCOMPARE(start().ListBox1->count(), 0);
