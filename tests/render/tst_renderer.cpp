@@ -12,6 +12,11 @@
 using Rows = std::vector<Globali::Row>;
 Q_DECLARE_METATYPE(Rows)
 
+// What every tile of a row shows.
+enum class Shown { Colour, OpaquePicture, TranslucentPicture };
+using Shows = QList<Shown>;
+Q_DECLARE_METATYPE(Shows)
+
 namespace {
 
 const Rows kExample = {fixture::row(4, 240, 400, 300, 200, 25), fixture::row(9, 120, 100, 160, 140, 50)};
@@ -219,20 +224,47 @@ void TestRenderer::paintsLikeEveryRectangleInOrder_data()
     QTest::addColumn<bool>("rotated");
     QTest::addColumn<bool>("backgroundPicture");
     QTest::addColumn<bool>("manyCovers");
+    QTest::addColumn<Shows>("later"); // what the tiles of the rows after the fixture's three show
 
     const Rows mixed = {fixture::row(3, 240, 400, 300, 200, 25), fixture::row(0, 120, 100, 160, 140, 50),
                         fixture::row(0, 90, 70, 90, 110, 10)};
-    QTest::newRow("upright") << mixed << false << true << false;
-    QTest::newRow("rotated") << mixed << true << true << false;
-    QTest::newRow("coloured background") << mixed << false << false << false;
+    QTest::newRow("upright") << mixed << false << true << false << Shows{};
+    QTest::newRow("rotated") << mixed << true << true << false << Shows{};
+    QTest::newRow("coloured background") << mixed << false << false << false << Shows{};
     // Past the limit the background is painted whole, under every tile.
-    QTest::newRow("more opaque tiles than sorted out") << manySmallTiles() << false << true << true;
-    QTest::newRow("more opaque tiles than sorted out, rotated") << manySmallTiles() << true << true << true;
+    QTest::newRow("more opaque tiles than sorted out") << manySmallTiles() << false << true << true << Shows{};
+    QTest::newRow("more opaque tiles than sorted out, rotated")
+        << manySmallTiles() << true << true << true << Shows{};
     // A negative tile 1 makes each cycle of row 1 start over the last one's
     // tile 3.
     const Rows overlapping = {mixed[0], fixture::row(0, 120, -70, 100, 140, 50), mixed[2]};
-    QTest::newRow("overlapping tiles") << overlapping << false << true << false;
-    QTest::newRow("overlapping tiles, rotated") << overlapping << true << true << false;
+    QTest::newRow("overlapping tiles") << overlapping << false << true << false << Shows{};
+    QTest::newRow("overlapping tiles, rotated") << overlapping << true << true << false << Shows{};
+    // Two rows of tiles of the same sizes, the first covering the background
+    // and the second not: the decision is each row's own.
+    const auto twins = [&mixed](int firstShape, int secondShape) {
+        Rows rows = mixed;
+        for (int shape : {firstShape, secondShape}) {
+            Globali::Row fields = fixture::row(0, 50, 60, 70, 80, 0);
+            fields[21] = fields[22] = fields[23] = shape;
+            rows.push_back(fields);
+        }
+        return rows;
+    };
+    constexpr int kRectangle = 0;
+    constexpr int kOval = 1;
+    constexpr int kRounded = 40;
+    QTest::newRow("same tiles, rectangles then ovals")
+        << twins(kRectangle, kOval) << false << true << false << Shows{Shown::Colour, Shown::Colour};
+    QTest::newRow("same tiles, rectangles then ovals, rotated")
+        << twins(kRectangle, kOval) << true << true << false << Shows{Shown::Colour, Shown::Colour};
+    QTest::newRow("same tiles, rectangles then rounded corners")
+        << twins(kRectangle, kRounded) << false << true << false << Shows{Shown::Colour, Shown::Colour};
+    QTest::newRow("same ovals, opaque pictures then translucent")
+        << twins(kOval, kOval) << false << true << false
+        << Shows{Shown::OpaquePicture, Shown::TranslucentPicture};
+    QTest::newRow("same ovals, pictures then colours")
+        << twins(kOval, kOval) << false << false << false << Shows{Shown::OpaquePicture, Shown::Colour};
 }
 
 void TestRenderer::paintsLikeEveryRectangleInOrder()
@@ -241,8 +273,21 @@ void TestRenderer::paintsLikeEveryRectangleInOrder()
     QFETCH(bool, rotated);
     QFETCH(bool, backgroundPicture);
     QFETCH(bool, manyCovers);
+    QFETCH(Shows, later);
     fixture::load(rows, &m_list);
     fixture::givePictures(backgroundPicture);
+    const auto opaque = std::make_shared<QImage>(fixture::coordinatePicture(48, 40));
+    auto translucent = std::make_shared<QImage>(32, 32, QImage::Format_ARGB32);
+    translucent->fill(qRgba(200, 10, 10, 90));
+    for (qsizetype i = 0; i < later.size(); ++i) {
+        for (int slot = 2; slot <= 4; ++slot) {
+            Picture &picture = Globali::mappa[size_t(3 + i)][size_t(slot)];
+            if (later.at(i) == Shown::OpaquePicture)
+                picture = opaque;
+            else if (later.at(i) == Shown::TranslucentPicture)
+                picture = translucent;
+        }
+    }
     Globali::ruotato = rotated;
 
     Globali::visualizza(true);
