@@ -96,11 +96,24 @@ constexpr Entry kTexts[] = {
     {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
      "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
     {Text::ColourPrompt, "Color", "Colore"},
-    {Text::CopyUnreachable,
-     "Zellaro is already running with this application folder but does not answer, so it cannot open the "
+    {Text::CopyNoChannel,
+     "Zellaro is already running with this application folder but has no channel through which a later start "
+     "could hand it documents, so it cannot open them. Quit Zellaro and start it again. This start ends.",
+     "Zellaro è già in esecuzione con questa cartella dell'applicazione ma non ha un canale attraverso cui un "
+     "avvio successivo possa passargli i documenti, quindi non può aprirli. Esci da Zellaro e avvialo di nuovo. "
+     "Questo avvio termina."},
+    {Text::CopyNoAnswer,
+     "Zellaro is already running with this application folder but did not answer in time, so it cannot open the "
      "documents. This start ends.",
-     "Zellaro è già in esecuzione con questa cartella dell'applicazione ma non risponde, quindi non può aprire i "
-     "documenti. Questo avvio termina."},
+     "Zellaro è già in esecuzione con questa cartella dell'applicazione ma non ha risposto in tempo, quindi non "
+     "può aprire i documenti. Questo avvio termina."},
+    {Text::CopyForeignChannel,
+     "Zellaro is already running with this application folder, but the channel it names for later starts, %1, "
+     "belongs to another account or is not in a private folder of yours, so the documents were not handed to it. "
+     "This start ends.",
+     "Zellaro è già in esecuzione con questa cartella dell'applicazione, ma il canale che indica per gli avvii "
+     "successivi, %1, appartiene a un altro account o non si trova in una tua cartella privata, quindi i "
+     "documenti non gli sono stati passati. Questo avvio termina."},
     {Text::LockUnsafe, "Zellaro cannot start: its lock file %1 is not a plain file of yours.",
      "Zellaro non può partire: il file di blocco %1 non è un file normale tuo."},
     {Text::UnexpectedError, "An unexpected error ended Zellaro.", "Un errore imprevisto ha chiuso Zellaro."},

@@ -42,7 +42,9 @@ enum class Text {
     SnapshotName, // the chosen file is one of the program's own snapshot files
     ColourPrompt,
     // Why a start ends at once, beside the copy that holds its application folder.
-    CopyUnreachable, // another copy holds the folder and does not answer
+    CopyNoChannel,      // another copy holds the folder and listens for no later start
+    CopyNoAnswer,       // another copy holds the folder and does not answer in time
+    CopyForeignChannel, // the socket the holder names is not the user's alone; %1 its path
     LockUnsafe,      // the lock file's place holds what is not a plain file of the user's; %1 its path
     UnexpectedError, // an exception no handler caught ends the run
     // Design-time texts that show both languages at once.

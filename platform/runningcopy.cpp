@@ -10,7 +10,9 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -33,27 +35,77 @@ constexpr qint64 kMaxRequest = 1 << 20;
 // says the running copy does not listen.
 constexpr qint64 kMaxPublished = 4096;
 
+// The socket's folder: made afresh by mkdtemp, so its name cannot be taken in
+// advance by another account.
+constexpr char kFolderPrefix[] = "zellaro-";
+constexpr qsizetype kFolderRandom = 6;
+
+bool isPrivate(const struct stat &info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
 // A folder only this user can enter: checked on the name itself, so a link
 // is refused rather than followed.
 bool isPrivateFolder(const QByteArray &path)
 {
     struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & 07777) == 0700;
+    return ::lstat(path.constData(), &info) == 0 && isPrivate(info);
 }
 
-// The session's runtime folder when it is sound, else a folder of the user's
-// own in the temporary folder; empty when neither can be trusted.
-QString socketFolder()
+QByteArray folderOf(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/'));
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The name mkdtemp gives a socket folder of ours.
+bool isSocketFolderName(const QByteArray &name)
+{
+    const QByteArray prefix(kFolderPrefix);
+    const auto letterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return name.size() == prefix.size() + kFolderRandom && name.startsWith(prefix)
+        && std::all_of(name.begin() + prefix.size(), name.end(), letterOrDigit);
+}
+
+// A new folder of this user's alone, in the session's runtime folder when it
+// is sound, else in the temporary folder; empty when none could be made.
+QByteArray makeSocketFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && isPrivateFolder(runtime))
-        return QFile::decodeName(runtime);
-    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("zellaro-%1").arg(::geteuid()));
-    const QByteArray ownPath = QFile::encodeName(own);
-    if (::mkdir(ownPath.constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray base =
+        runtime.startsWith('/') && isPrivateFolder(runtime) ? runtime : QFile::encodeName(QDir::tempPath());
+    QByteArray folder = base + '/' + kFolderPrefix + QByteArray(kFolderRandom, 'X');
+    if (!::mkdtemp(folder.data()))
         return {};
-    return isPrivateFolder(ownPath) ? own : QString();
+    // A umask may have narrowed mkdtemp's 0700; no one else can reach the
+    // new folder to change it meanwhile.
+    if (::chmod(folder.constData(), 0700) != 0 || !isPrivateFolder(folder)) {
+        ::rmdir(folder.constData());
+        return {};
+    }
+    return folder;
+}
+
+// What a crashed copy left: its socket and the folder made for it go only
+// when that folder is plainly such a one of this user's and the socket bears
+// this application folder's name. Anything else is left as it is.
+void removeLeftover(const QByteArray &socketPath, const QByteArray &socketName)
+{
+    const QByteArray folder = folderOf(socketPath);
+    if (nameOf(socketPath) != socketName || !isSocketFolderName(nameOf(folder)) || !isPrivateFolder(folder))
+        return;
+    struct stat info {};
+    if (::lstat(socketPath.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid())
+        ::unlink(socketPath.constData());
+    // Only an empty folder goes.
+    ::rmdir(folder.constData());
 }
 
 enum class LockPlace { Opened, Unsafe, Impossible };
@@ -105,6 +157,19 @@ bool isOwnUser(qintptr socket)
     return user && *user == ::geteuid();
 }
 
+// The socket path the lock file names: empty for a bare line feed, none while
+// the copy holding the lock has not written its line.
+std::optional<QByteArray> published(int lock)
+{
+    QByteArray content(kMaxPublished, '\0');
+    const ssize_t size = ::pread(lock, content.data(), size_t(content.size()), 0);
+    content.truncate(size < 0 ? 0 : size);
+    const qsizetype end = content.indexOf('\n');
+    if (end < 0)
+        return std::nullopt;
+    return content.left(end);
+}
+
 void publish(int lock, const QByteArray &line)
 {
     if (::ftruncate(lock, 0) != 0)
@@ -126,6 +191,8 @@ RunningCopy::~RunningCopy()
     // Gone before the lock, so that no later start finds a socket without a
     // copy behind it while the lock still says one runs.
     delete m_server;
+    if (!m_socketFolder.isEmpty())
+        ::rmdir(m_socketFolder.constData());
     if (m_lock >= 0) {
         if (stillNamed(m_lock, m_lockPath))
             ::unlink(m_lockPath.constData());
@@ -178,34 +245,49 @@ RunningCopy::Start RunningCopy::start(const QList<QByteArray> &documentPaths)
         }
         const Reach reach = sendTo(lock, documentPaths);
         ::close(lock);
-        if (reach == Reach::Handed)
+        switch (reach) {
+        case Reach::Handed:
             return Start::HandedOver;
+        case Reach::NoChannel:
+            return Start::NoChannel;
+        case Reach::Foreign:
+            return Start::ForeignChannel;
+        case Reach::NotYet:
+            break;
+        }
         // The holder may be starting (its socket not yet named) or quitting
         // (its socket gone, its lock not yet): ask again shortly.
-        if (reach == Reach::Refused || waited.elapsed() > kWaitMs)
-            return Start::Unreachable;
+        if (waited.elapsed() > kWaitMs)
+            return Start::NoAnswer;
         QThread::msleep(kRetryMs);
     }
 }
 
-RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &documentPaths) const
+RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &documentPaths)
 {
-    QByteArray published(kMaxPublished, '\0');
-    const ssize_t size = ::pread(lock, published.data(), size_t(published.size()), 0);
-    published.truncate(size < 0 ? 0 : size);
-    const qsizetype end = published.indexOf('\n');
-    if (end < 0)
+    const std::optional<QByteArray> path = published(lock);
+    if (!path)
         return Reach::NotYet;
-    if (end == 0)
-        return Reach::Refused;
+    if (path->isEmpty())
+        return Reach::NoChannel;
+    m_channel = QFile::decodeName(*path);
+    // The lock file is the user's own, but the paths go only into a folder
+    // only this user can enter. A folder gone is a copy that is quitting.
+    if (!path->startsWith('/'))
+        return Reach::Foreign;
+    struct stat folder {};
+    if (::lstat(folderOf(*path).constData(), &folder) != 0)
+        return errno == ENOENT ? Reach::NotYet : Reach::Foreign;
+    if (!isPrivate(folder))
+        return Reach::Foreign;
 
     QLocalSocket socket;
-    socket.connectToServer(QFile::decodeName(published.left(end)));
+    socket.connectToServer(m_channel);
     if (!socket.waitForConnected(kWaitMs))
         return Reach::NotYet;
     // Whoever listens there must be this user: the paths go to no one else.
     if (!isOwnUser(socket.socketDescriptor()))
-        return Reach::Refused;
+        return Reach::Foreign;
     QByteArray request;
     {
         QDataStream out(&request, QIODevice::WriteOnly);
@@ -225,24 +307,29 @@ RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &docume
 
 void RunningCopy::listen()
 {
-    // What a crashed copy wrote names no listener any more.
+    // This process holds the lock, so what the lock file names is a crashed
+    // copy's and has no listener any more.
+    const QByteArray name = QFile::encodeName(serverName(m_folder));
+    if (const std::optional<QByteArray> left = published(m_lock))
+        removeLeftover(*left, name);
     publish(m_lock, {});
     QByteArray line = "\n";
-    const QString folder = socketFolder();
-    if (folder.isEmpty()) {
-        qWarning("Zellaro: no folder of this user's own for the socket; later starts cannot hand over");
+    m_socketFolder = makeSocketFolder();
+    if (m_socketFolder.isEmpty()) {
+        qWarning("Zellaro: cannot make a folder for the socket; later starts cannot hand over");
     } else {
-        const QString path = QDir(folder).filePath(serverName(m_folder));
-        // This process holds the folder's lock, so a socket file at the name
-        // is a crashed copy's leftover and would make listening fail.
-        QLocalServer::removeServer(path);
+        const QByteArray path = m_socketFolder + '/' + name;
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (m_server->listen(path)) {
+        if (m_server->listen(QFile::decodeName(path))) {
             connect(m_server, &QLocalServer::newConnection, this, &RunningCopy::accept);
-            line = QFile::encodeName(path) + '\n';
+            line = path + '\n';
         } else {
             qWarning("Zellaro: cannot listen for later starts (%s)", qPrintable(m_server->errorString()));
+            delete m_server;
+            m_server = nullptr;
+            ::rmdir(m_socketFolder.constData());
+            m_socketFolder.clear();
         }
     }
     publish(m_lock, line);

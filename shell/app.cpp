@@ -81,13 +81,13 @@ const char *const kPlatformItems[] = {"EditCut", "EditCopy", "EditPaste", "EditC
 
 // A start that may not run beside the copy holding its application folder
 // says why, in the language of the preferences, which it only reads.
-void refuseStart(Language::Text message)
+void refuseStart(Language::Text message, const QString &path = {})
 {
     const bool english =
         Preferences::load(platform::FolderItem::inAppFolder(Preferences::kFileName)).lingua == 1;
     QString text = Language::text(message, english);
-    if (message == Language::Text::LockUnsafe)
-        text = text.arg(platform::FolderItem::inAppFolder(platform::RunningCopy::lockFileName()).absolutePath());
+    if (!path.isEmpty())
+        text = text.arg(path);
     qWarning("%s", qPrintable(text));
     platform::services().messageBox(text);
 }
@@ -133,11 +133,18 @@ int App::_Main(int &argc, char **argv)
             break;
         case platform::RunningCopy::Start::HandedOver:
             return 0;
-        case platform::RunningCopy::Start::Unreachable:
-            refuseStart(Language::Text::CopyUnreachable);
+        case platform::RunningCopy::Start::NoChannel:
+            refuseStart(Language::Text::CopyNoChannel);
+            return 1;
+        case platform::RunningCopy::Start::NoAnswer:
+            refuseStart(Language::Text::CopyNoAnswer);
+            return 1;
+        case platform::RunningCopy::Start::ForeignChannel:
+            refuseStart(Language::Text::CopyForeignChannel, running.channel());
             return 1;
         case platform::RunningCopy::Start::LockUnsafe:
-            refuseStart(Language::Text::LockUnsafe);
+            refuseStart(Language::Text::LockUnsafe,
+                        platform::FolderItem::inAppFolder(platform::RunningCopy::lockFileName()).absolutePath());
             return 1;
         }
         const std::unique_ptr<App> app = startUp();

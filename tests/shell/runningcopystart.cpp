@@ -1,9 +1,10 @@
 // A start of the program reduced to its running-copy step, for tests that
 // need real processes: "runningcopystart FOLDER HEX..." starts on the
 // application folder FOLDER with the document paths given as hex bytes. It
-// prints how the start ended (running, handed, unreachable, unsafe); a
-// running copy then prints "got" and the hex bytes of every path handed to
-// it, one line each, and ends when its standard input is closed.
+// prints how the start ended (running, handed, no channel, no answer,
+// foreign, unsafe); a running copy then prints "got" and the hex bytes of
+// every path handed to it, one line each, and ends when its standard input is
+// closed.
 
 #include "platform/runningcopy.h"
 
@@ -29,8 +30,14 @@ int main(int argc, char *argv[])
     case platform::RunningCopy::Start::HandedOver:
         outcome = "handed";
         break;
-    case platform::RunningCopy::Start::Unreachable:
-        outcome = "unreachable";
+    case platform::RunningCopy::Start::NoChannel:
+        outcome = "no channel";
+        break;
+    case platform::RunningCopy::Start::NoAnswer:
+        outcome = "no answer";
+        break;
+    case platform::RunningCopy::Start::ForeignChannel:
+        outcome = "foreign";
         break;
     case platform::RunningCopy::Start::LockUnsafe:
         outcome = "unsafe";

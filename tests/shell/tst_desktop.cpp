@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@ private slots:
     void unopenableDocumentIsReported();
     void crashedCopyBlocksNoStart();
     void documentNamedInBytes();
+    void startThatCannotRunSaysSo_data();
     void startThatCannotRunSaysSo();
 
 private:
@@ -405,17 +409,61 @@ void TestDesktop::documentNamedInBytes()
         QVERIFY(::unlink((base + name).constData()) == 0);
 }
 
+void TestDesktop::startThatCannotRunSaysSo_data()
+{
+    QTest::addColumn<QString>("obstacle"); // "fifo" for the lock file, else what its holder publishes
+    QTest::addColumn<QByteArray>("lingua");
+    QTest::addColumn<QString>("said");
+    const QString fifo = QStringLiteral("fifo");
+    const QString none = QStringLiteral("no channel");
+    const QString open = QStringLiteral("open folder");
+    const QString silent = QStringLiteral("silent socket");
+    QTest::newRow("lock file not a plain one, Italian") << fifo << QByteArray("2") << "Zellaro non può partire";
+    QTest::newRow("lock file not a plain one, English") << fifo << QByteArray("1") << "Zellaro cannot start";
+    QTest::newRow("copy without a channel, English") << none << QByteArray("1") << "has no channel through which";
+    QTest::newRow("copy without a channel, Italian") << none << QByteArray("2") << "non ha un canale attraverso";
+    QTest::newRow("channel in an open folder, English")
+        << open << QByteArray("1") << "belongs to another account or is not in a private folder of yours";
+    QTest::newRow("channel in an open folder, Italian")
+        << open << QByteArray("2") << "appartiene a un altro account o non si trova in una tua cartella privata";
+    QTest::newRow("copy that does not answer, English") << silent << QByteArray("1") << "did not answer in time";
+}
+
 // A start that can neither reach a running copy nor take the application
-// folder for itself says so in the language of the preferences, ends with a
+// folder for itself says why in the language of the preferences, ends with a
 // failure status and leaves every file as it was.
 void TestDesktop::startThatCannotRunSaysSo()
 {
+    QFETCH(QString, obstacle);
+    QFETCH(QByteArray, lingua);
+    QFETCH(QString, said);
     QTemporaryDir folder;
+    QTemporaryDir channel;
     const QString program = install(folder);
     QVERIFY(!program.isEmpty());
-    const QByteArray preferences = "2\n\n\nle mie texture\n";
+    const QByteArray preferences = lingua + "\n\n\nle mie texture\n";
     fixture::writeFile(folder.filePath(QStringLiteral("zellaroprfs.txt")), preferences);
-    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(platform::RunningCopy::lockFileName())).constData(), 0600) == 0);
+    const QByteArray lockPath = QFile::encodeName(folder.filePath(platform::RunningCopy::lockFileName()));
+    int lock = -1;
+    const auto unlock = qScopeGuard([&lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
+    QByteArray published;
+    if (obstacle == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(lockPath.constData(), 0600) == 0);
+    } else {
+        // A running copy of the test's making, which names its socket so.
+        if (obstacle == QLatin1String("open folder"))
+            QVERIFY(QFile::setPermissions(channel.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther));
+        if (obstacle != QLatin1String("no channel"))
+            published = QFile::encodeName(channel.filePath(QStringLiteral("socket")));
+        published += '\n';
+        lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        QVERIFY(::write(lock, published.constData(), size_t(published.size())) == published.size());
+    }
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QProcess zellaro;
@@ -428,9 +476,14 @@ void TestDesktop::startThatCannotRunSaysSo()
     zellaro.waitForFinished(3000);
     QCOMPARE(zellaro.state(), QProcess::NotRunning);
     QCOMPARE(zellaro.exitCode(), 1);
-    QVERIFY2(zellaro.readAllStandardError().contains("Zellaro non può partire"), "not said in Italian");
+    const QString error = QString::fromUtf8(zellaro.readAllStandardError());
+    QVERIFY2(error.contains(said), qPrintable(error));
+    if (obstacle == QLatin1String("open folder"))
+        QVERIFY2(error.contains(QFile::decodeName(published.chopped(1))), "the channel is not named");
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), preferences);
+    if (lock >= 0)
+        QCOMPARE(fixture::fileContents(QFile::decodeName(lockPath)), published);
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

@@ -37,9 +37,16 @@ private slots:
     void handsOverAcrossEnvironments();
     void startsAtOnceMakeOneCopy();
     void crashedCopyLeavesNoObstacle();
+    void quittingCopyLeavesALaterCopysLock_data();
+    void quittingCopyLeavesALaterCopysLock();
+    void leftoverGoesOnlyWhenPlainlyACopysOwn_data();
+    void leftoverGoesOnlyWhenPlainlyACopysOwn();
     void strangerListeningReceivesNothing_data();
     void strangerListeningReceivesNothing();
-    void strangerNamedInTheLockFileReceivesNothing();
+    void strangerAtTheOldFolderNameBlocksNothing_data();
+    void strangerAtTheOldFolderNameBlocksNothing();
+    void refusedStartNamesTheCause_data();
+    void refusedStartNamesTheCause();
     void lockPlaceNotAPlainFileOfOwn_data();
     void lockPlaceNotAPlainFileOfOwn();
     void strangersLockAndDeadSocketChangeNothing();
@@ -99,17 +106,41 @@ struct TestRunningCopy::Start {
 
 namespace {
 
+bool address(const QByteArray &path, sockaddr_un &un)
+{
+    un = {};
+    un.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof un.sun_path)
+        return false;
+    std::memcpy(un.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// A socket listening at path; -1 when it could not.
+int listenAt(const QByteArray &path)
+{
+    sockaddr_un un{};
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (!address(path, un) || ::bind(fd, reinterpret_cast<sockaddr *>(&un), sizeof un) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Another account: a forked child that drops to nobody, then prepares places,
 // listens on sockets or connects to one, and on being told to stop reports
 // every byte its listeners received and every byte its connections were
 // answered. Only system calls run in the child.
 class Stranger {
 public:
-    enum class Kind { MakeFolder, MakeFile, Listen, LeaveDeadSocket, Connect };
+    enum class Kind { MakeFolder, MakeFile, MakeLink, Listen, LeaveDeadSocket, Connect };
     struct Step {
         Kind kind;
         QByteArray path;
-        QByteArray bytes = {}; // what Connect sends
+        QByteArray bytes = {}; // what Connect sends, where MakeLink points
     };
 
     explicit Stranger(const std::vector<Step> &steps)
@@ -164,14 +195,6 @@ private:
             fail();
         std::vector<int> listeners;
         std::vector<int> connections;
-        const auto address = [](const QByteArray &path, sockaddr_un &un) {
-            un = {};
-            un.sun_family = AF_UNIX;
-            if (size_t(path.size()) >= sizeof un.sun_path)
-                return false;
-            std::memcpy(un.sun_path, path.constData(), size_t(path.size()));
-            return true;
-        };
         for (const Step &step : steps) {
             sockaddr_un un{};
             switch (step.kind) {
@@ -186,11 +209,14 @@ private:
                 ::close(fd);
                 break;
             }
+            case Kind::MakeLink:
+                if (::symlink(step.bytes.constData(), step.path.constData()) != 0)
+                    fail();
+                break;
             case Kind::Listen:
             case Kind::LeaveDeadSocket: {
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (fd < 0 || !address(step.path, un) || ::bind(fd, reinterpret_cast<sockaddr *>(&un), sizeof un) != 0
-                    || ::listen(fd, 8) != 0)
+                const int fd = listenAt(step.path);
+                if (fd < 0)
                     fail();
                 if (step.kind == Kind::Listen)
                     listeners.push_back(fd);
@@ -268,6 +294,18 @@ private:
 bool openToAll(const QString &path)
 {
     return ::chmod(QFile::encodeName(path).constData(), 01777) == 0;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/'));
+}
+
+// Whether anyone has called at a listening socket.
+bool called(int listener)
+{
+    pollfd wait{listener, POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 1;
 }
 
 QByteArray request(const QList<QByteArray> &paths)
@@ -424,24 +462,105 @@ void TestRunningCopy::crashedCopyLeavesNoObstacle()
     qint64 elapsed = 0;
     QCOMPARE(outcome({}, {}, &elapsed), QStringLiteral("running"));
     QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    // The next copy clears the crashed one's socket and folder away.
+    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(folderOf(socket))));
     QCOMPARE(outcome({"/d/a.kq4"}), QStringLiteral("handed"));
     QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/a.kq4"});
 
-    // A copy that quits takes its socket and lock file with it.
+    // A copy that quits takes its socket, its folder and lock file with it.
+    const QByteArray own = published();
+    QVERIFY(!own.isEmpty() && own != socket);
     m_running.clear();
-    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(socket)));
+    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(own)));
+    QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(folderOf(own))));
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(lockPath())));
+}
+
+void TestRunningCopy::quittingCopyLeavesALaterCopysLock_data()
+{
+    QTest::addColumn<bool>("hasRuntime");
+    QTest::newRow("with a runtime folder") << true;
+    QTest::newRow("without a runtime folder") << false;
+}
+
+// The lock file removed under a running copy lets a second copy make it
+// again and run. The first one, quitting, leaves the second's lock file and
+// socket alone: later starts still reach the second and no third copy runs.
+void TestRunningCopy::quittingCopyLeavesALaterCopysLock()
+{
+    QFETCH(bool, hasRuntime);
+    const QProcessEnvironment each = environment(hasRuntime ? m_runtime->path() : QString());
+    QCOMPARE(outcome({}, each), QStringLiteral("running"));
+    QVERIFY(QFile::remove(QString::fromLocal8Bit(lockPath())));
+    QCOMPARE(outcome({}, each), QStringLiteral("running"));
+    const QByteArray second = published();
+
+    m_running.erase(m_running.begin());
+    QVERIFY2(QFile::exists(QString::fromLocal8Bit(lockPath())), "the second copy's lock file went with the first");
+    QCOMPARE(published(), second);
+    QCOMPARE(outcome({"/d/a.kq4"}, each), QStringLiteral("handed"));
+    QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/a.kq4"});
+}
+
+void TestRunningCopy::leftoverGoesOnlyWhenPlainlyACopysOwn_data()
+{
+    QTest::addColumn<QString>("folder"); // its name in the temporary folder
+    QTest::addColumn<QString>("kind");   // "own", "wide", "stranger's", "link"
+    QTest::addColumn<bool>("goes");
+    QTest::newRow("a copy's own") << "zellaro-Ab3xY9" << "own" << true;
+    QTest::newRow("another name") << "zellaro-keep" << "own" << false;
+    QTest::newRow("open to the group") << "zellaro-Ab3xY9" << "wide" << false;
+    QTest::newRow("another account's") << "zellaro-Ab3xY9" << "stranger's" << false;
+    QTest::newRow("link to a folder of the user's") << "zellaro-Ab3xY9" << "link" << false;
+}
+
+// The lock file, free, names a crashed copy's socket. The next copy removes
+// that socket and its folder only when the folder is plainly one a copy made:
+// the user's alone, under such a name. Anything else it leaves as it is.
+void TestRunningCopy::leftoverGoesOnlyWhenPlainlyACopysOwn()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, kind);
+    QFETCH(bool, goes);
+    const QByteArray path = QFile::encodeName(m_shared->filePath(folder));
+    const QByteArray target = QFile::encodeName(m_shared->filePath(QStringLiteral("target")));
+    const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
+    const QByteArray made = kind == QLatin1String("link") ? target : path;
+    std::unique_ptr<Stranger> stranger;
+    if (kind == QLatin1String("stranger's")) {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as a second account");
+        stranger = std::make_unique<Stranger>(std::vector<Stranger::Step>{{Stranger::Kind::MakeFolder, path}});
+        QVERIFY(stranger->ready());
+    } else {
+        QVERIFY(::mkdir(made.constData(), 0700) == 0);
+        QVERIFY(::chmod(made.constData(), kind == QLatin1String("wide") ? 0750 : 0700) == 0);
+    }
+    if (kind == QLatin1String("link"))
+        QVERIFY(::symlink(target.constData(), path.constData()) == 0);
+    // The socket is the user's in every case: root may leave one even in the
+    // other account's folder.
+    const int dead = listenAt(made + '/' + name);
+    QVERIFY(dead >= 0);
+    ::close(dead);
+    QFile lock(QString::fromLocal8Bit(lockPath()));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    QVERIFY(lock.write(path + '/' + name + '\n') > 0);
+    lock.close();
+
+    QCOMPARE(outcome({}), QStringLiteral("running"));
+    struct stat info {};
+    QCOMPARE(::lstat(path.constData(), &info) != 0, goes);
+    QCOMPARE(::lstat((path + '/' + name).constData(), &info) != 0, goes);
 }
 
 void TestRunningCopy::strangerListeningReceivesNothing_data()
 {
     QTest::addColumn<QString>("runtime"); // "own", "none", "stranger's", "link", "open"
-    QTest::addColumn<QString>("listensIn"); // "temporary", "own folder in temporary", "runtime"
+    QTest::addColumn<QString>("listensIn"); // "temporary", "runtime"
     QTest::addColumn<QString>("secondStart");
     QTest::newRow("on the name in the temporary folder") << "none" << "temporary" << "handed";
     QTest::newRow("with the runtime folder, on the temporary name") << "own" << "temporary" << "handed";
-    QTest::newRow("in the user's folder of the temporary folder, made first")
-        << "none" << "own folder in temporary" << "unreachable";
     QTest::newRow("in a runtime folder of the stranger's") << "stranger's" << "runtime" << "handed";
     QTest::newRow("in a runtime folder linked to the stranger's") << "link" << "runtime" << "handed";
     QTest::newRow("in a runtime folder open to all") << "open" << "runtime" << "handed";
@@ -479,10 +598,6 @@ void TestRunningCopy::strangerListeningReceivesNothing()
     }
     if (listensIn == QLatin1String("temporary")) {
         steps.push_back({Stranger::Kind::Listen, QFile::encodeName(m_shared->filePath(name))});
-    } else if (listensIn == QLatin1String("own folder in temporary")) {
-        const QString own = m_shared->filePath(QStringLiteral("zellaro-%1").arg(::geteuid()));
-        steps.push_back({Stranger::Kind::MakeFolder, QFile::encodeName(own)});
-        steps.push_back({Stranger::Kind::Listen, QFile::encodeName(own + QLatin1Char('/') + name)});
     } else {
         steps.push_back({Stranger::Kind::Listen, QFile::encodeName(runtimeFolder + QLatin1Char('/') + name)});
     }
@@ -498,22 +613,112 @@ void TestRunningCopy::strangerListeningReceivesNothing()
     QCOMPARE(stranger.finish().first, QByteArray());
 }
 
-// The running copy's lock names a socket another account listens on: the
-// start checks whom it reaches and tells it nothing.
-void TestRunningCopy::strangerNamedInTheLockFileReceivesNothing()
+void TestRunningCopy::strangerAtTheOldFolderNameBlocksNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("a folder of the other account's, listened on") << "folder";
+    QTest::newRow("a link to such a folder") << "link";
+    QTest::newRow("a plain file") << "file";
+}
+
+// Without a runtime folder, another account takes the name in the temporary
+// folder a socket folder of the user's once had, zellaro-<uid>, first. The
+// user's copy still runs, hands over and tells the other account nothing.
+void TestRunningCopy::strangerAtTheOldFolderNameBlocksNothing()
 {
     if (::geteuid() != 0)
         QSKIP("needs root to act as a second account");
-    const QByteArray socket = QFile::encodeName(m_shared->filePath(QStringLiteral("listener")));
-    Stranger stranger({{Stranger::Kind::Listen, socket}});
-    QVERIFY(stranger.ready());
+    QFETCH(QString, plant);
+    const QByteArray old = QFile::encodeName(m_shared->filePath(QStringLiteral("zellaro-%1").arg(::geteuid())));
+    const QByteArray strangers = QFile::encodeName(m_shared->filePath(QStringLiteral("strangers")));
+    const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
+    std::vector<Stranger::Step> steps;
+    if (plant == QLatin1String("folder")) {
+        steps = {{Stranger::Kind::MakeFolder, old}, {Stranger::Kind::Listen, old + '/' + name}};
+    } else if (plant == QLatin1String("link")) {
+        steps = {{Stranger::Kind::MakeFolder, strangers},
+                 {Stranger::Kind::Listen, strangers + '/' + name},
+                 {Stranger::Kind::MakeLink, old, strangers}};
+    } else {
+        steps = {{Stranger::Kind::MakeFile, old}};
+    }
+    Stranger stranger(steps);
+    QVERIFY2(stranger.ready(), "the other account could not set up");
+
+    QCOMPARE(outcome({"/d/first.kq4"}, environment(QString())), QStringLiteral("running"));
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({"/d/second.kq4"}, environment(QString()), &elapsed), QStringLiteral("handed"));
+    QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/second.kq4"});
+    QCOMPARE(stranger.finish().first, QByteArray());
+}
+
+void TestRunningCopy::refusedStartNamesTheCause_data()
+{
+    QTest::addColumn<QString>("folder");   // of the socket the lock names: "none", "private", "group", "open",
+                                           // "stranger's", "link" (to a private one)
+    QTest::addColumn<QString>("listener"); // "none", "own", "stranger"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no socket named") << "none" << "none" << "no channel";
+    QTest::newRow("nobody listens in the user's private folder") << "private" << "none" << "no answer";
+    QTest::newRow("another account listens in a folder open to all") << "open" << "stranger" << "foreign";
+    QTest::newRow("another account listens in the user's private folder") << "private" << "stranger" << "foreign";
+    QTest::newRow("another account listens in its own folder") << "stranger's" << "stranger" << "foreign";
+    QTest::newRow("the user listens in a folder the group may enter") << "group" << "own" << "foreign";
+    QTest::newRow("the user listens through a link") << "link" << "own" << "foreign";
+}
+
+// A copy that holds the lock names in the lock file a socket through which
+// the documents cannot go: the start says why, and whoever listens there is
+// told nothing. Only a copy that does not answer keeps the start waiting.
+void TestRunningCopy::refusedStartNamesTheCause()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, listener);
+    QFETCH(QString, expected);
+    if (listener == QLatin1String("stranger") && ::geteuid() != 0)
+        QSKIP("needs root to act as a second account");
+    const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
+    const QByteArray shared = QFile::encodeName(m_shared->path());
+    const QByteArray made = shared + (folder == QLatin1String("stranger's") ? "/strangers" : "/private");
+    QByteArray named = folder == QLatin1String("open") ? shared : made;
+    const bool users = folder == QLatin1String("private") || folder == QLatin1String("group")
+                       || folder == QLatin1String("link");
+    std::vector<Stranger::Step> steps;
+    if (folder == QLatin1String("stranger's"))
+        steps.push_back({Stranger::Kind::MakeFolder, made});
+    // Only root can let another account listen in a private folder of the
+    // user's: it is open while the other account sets up.
+    if (users)
+        QVERIFY(::mkdir(made.constData(), 0777) == 0 && ::chmod(made.constData(), 0777) == 0);
+    if (folder == QLatin1String("link")) {
+        named = shared + "/link";
+        QVERIFY(::symlink(made.constData(), named.constData()) == 0);
+    }
+    if (listener == QLatin1String("stranger"))
+        steps.push_back({Stranger::Kind::Listen, named + '/' + name});
+    Stranger stranger(steps);
+    QVERIFY2(steps.empty() || stranger.ready(), "the other account could not set up");
+    if (users)
+        QVERIFY(::chmod(made.constData(), folder == QLatin1String("group") ? 0750 : 0700) == 0);
+    const int own = listener == QLatin1String("own") ? listenAt(made + '/' + name) : -1;
+    QVERIFY(listener != QLatin1String("own") || own >= 0);
+
     const int lock = ::open(lockPath().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(lock >= 0);
     QVERIFY(::flock(lock, LOCK_EX) == 0);
-    QVERIFY(::write(lock, socket + '\n', size_t(socket.size() + 1)) == socket.size() + 1);
+    const QByteArray line = (folder == QLatin1String("none") ? QByteArray() : named + '/' + name) + '\n';
+    QVERIFY(::write(lock, line.constData(), size_t(line.size())) == line.size());
 
-    QCOMPARE(outcome({"/d/secret.kq4"}), QStringLiteral("unreachable"));
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({"/d/secret.kq4"}, {}, &elapsed), expected);
+    if (expected != QLatin1String("no answer"))
+        QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
     ::close(lock);
+    if (own >= 0) {
+        QVERIFY2(!called(own), "the start called at a socket it had no business with");
+        ::close(own);
+    }
     QCOMPARE(stranger.finish().first, QByteArray());
 }
 
