@@ -45,11 +45,10 @@ void initialise()
 
 bool readTempSnapshot()
 {
-    // The reader would turn a file it cannot open into an empty document; the
-    // user's texture must not silently become that.
-    const platform::FolderItem snapshot = tempSnapshot();
-    return snapshot.typeName() == kTextureType
-           && Globali::apri_presentazione(snapshot, Globali::Unopenable::Keeps);
+    // A file it cannot open, a link or another account's file leaves the
+    // document as it was: the user's texture must not silently become
+    // another.
+    return Globali::readSnapshot(tempSnapshot());
 }
 
 void report(Language::Text message)

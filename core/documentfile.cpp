@@ -141,13 +141,11 @@ bool apri_presentazione(const std::optional<platform::FolderItem> &file, Unopena
     return apri_presentazione(file, cache, unopenable);
 }
 
-bool apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache,
-                        Unopenable unopenable)
+namespace {
+
+// The reader once the file has been tried: device is open when opened.
+bool readOpened(QFile &device, bool opened, platform::PictureCache &cache, Unopenable unopenable)
 {
-    if (!file)
-        return false;
-    QFile device;
-    const bool opened = file->openForReading(device);
     if (!opened && unopenable == Unopenable::Keeps)
         return false;
 
@@ -168,6 +166,26 @@ bool apri_presentazione(const std::optional<platform::FolderItem> &file, platfor
     for (const Row &row : dati)
         rowList().addLine(rowLine(row[1]));
     return true;
+}
+
+} // namespace
+
+bool apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache,
+                        Unopenable unopenable)
+{
+    if (!file)
+        return false;
+    QFile device;
+    const bool opened = file->openForReading(device);
+    return readOpened(device, opened, cache, unopenable);
+}
+
+bool readSnapshot(const platform::FolderItem &snapshot)
+{
+    platform::PictureCache cache;
+    QFile device;
+    const bool opened = snapshot.openOwnForReading(device);
+    return readOpened(device, opened, cache, Unopenable::Keeps);
 }
 
 } // namespace Globali

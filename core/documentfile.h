@@ -58,6 +58,10 @@ enum class Unopenable { Empties, Keeps };
 bool apri_presentazione(const std::optional<platform::FolderItem> &file, Unopenable unopenable = Unopenable::Empties);
 bool apri_presentazione(const std::optional<platform::FolderItem> &file, platform::PictureCache &cache,
                         Unopenable unopenable = Unopenable::Empties);
+// The same for one of the program's own snapshots, read only when it is the
+// user's own regular file (never through a link): anything else leaves the
+// document as it was, as a missing file does.
+bool readSnapshot(const platform::FolderItem &snapshot);
 
 // The picture a slot reference names, as the reader resolves it: a missing
 // file, or one past the read's memory bound, gives the notfound placeholder.

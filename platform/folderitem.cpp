@@ -180,13 +180,23 @@ bool FolderItem::isFile() const
 
 bool FolderItem::openForReading(QFile &file, QIODevice::OpenMode mode) const
 {
+    return open(file, mode, false);
+}
+
+bool FolderItem::openOwnForReading(QFile &file, QIODevice::OpenMode mode) const
+{
+    return open(file, mode, true);
+}
+
+bool FolderItem::open(QFile &file, QIODevice::OpenMode mode, bool ownOnly) const
+{
     if (m_path.isEmpty())
         return false;
-    const int fd = ::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (ownOnly ? O_NOFOLLOW : 0));
     if (fd < 0)
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (ownOnly && info.st_uid != ::geteuid())
         || !file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

@@ -57,6 +57,10 @@ public:
     // Opens a regular file for reading into file (in mode besides ReadOnly);
     // false for anything else, without waiting on a FIFO.
     bool openForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
+    // The same for the program's own files (preferences, snapshots): never
+    // through a link, and only a file of the user's own; anything else there
+    // reads as absent.
+    bool openOwnForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
 
     // Writes the bytes as the file's whole content (see FileWriter): a failed
     // write, a full disk or a crash included, leaves the old content or the
@@ -69,6 +73,7 @@ public:
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}
     QByteArray systemPath() const;
+    bool open(QFile &file, QIODevice::OpenMode mode, bool ownOnly) const;
     // The item of a name listed in this folder, which keeps the name's bytes.
     FolderItem listed(const QDir &folder, const QByteArray &name) const;
     QString m_path;

@@ -2,12 +2,14 @@
 
 #include "platform/filetype.h"
 #include "platform/pictureexport.h"
+#include "platform/sharedfolder.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -217,6 +219,10 @@ bool QtServices::keepsFilesBeside(const QString &executableFolder)
 {
     const QFileInfo folder(executableFolder);
     if (executableFolder.isEmpty() || !folder.isDir() || !folder.isWritable())
+        return false;
+    // Another account that may write there could plant links at the names
+    // the program writes.
+    if (othersMayWrite(QFile::encodeName(executableFolder)))
         return false;
     // Writability alone cannot tell: root may write into /usr/bin. An
     // installation puts the desktop entry at this place relative to the

@@ -68,9 +68,10 @@ public:
     QString appFolder() override;
 
     // Whether the program keeps its files beside its executable: a build or
-    // an unpacked copy in a folder it may write. An installed program (its
-    // folder lies in an installation, beside the installed desktop entry) or
-    // one in a folder it cannot write uses the per-user data folder instead.
+    // an unpacked copy in a folder it may write and no other account may
+    // (othersMayWrite). An installed program (its folder lies in an
+    // installation, beside the installed desktop entry) or one in a folder it
+    // cannot write or shares uses the per-user data folder instead.
     static bool keepsFilesBeside(const QString &executableFolder);
 
     // The picture Open's filters: every picture format Qt reads here, by its

@@ -453,10 +453,9 @@ bool App::_EditUndo_Action()
 {
     const platform::FolderItem snapshot =
         platform::FolderItem::inAppFolder(QString::fromLatin1(Globali::kUndoFile));
-    // Without its file (removed from outside) the reader would leave an empty
-    // document: the user's texture stays instead, and there is nothing to undo.
-    if (snapshot.exists()) {
-        Globali::apri_presentazione(snapshot);
+    // Without its file (removed from outside, or not the user's own) the
+    // user's texture stays, and there is nothing to undo.
+    if (Globali::readSnapshot(snapshot)) {
         const Picture shown = Globali::disegno;
         Globali::rowList().setSelectedIndex(Globali::lastlist);
         // Selecting the row has redrawn already, unless the selection stood

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 namespace Preferences {
 
@@ -41,8 +40,8 @@ QByteArray format(const Values &values)
 
 Values load(const platform::FolderItem &file)
 {
-    QFile stream(file.absolutePath());
-    if (!QFileInfo(stream.fileName()).isFile() || !stream.open(QIODevice::ReadOnly))
+    QFile stream;
+    if (!file.openOwnForReading(stream))
         return Values();
     return parse(&stream);
 }

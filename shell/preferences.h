@@ -29,7 +29,8 @@ Values parse(const QByteArray &text);
 Values parse(QIODevice *device);
 QByteArray format(const Values &values);
 
-// A file that is missing or cannot be read gives the defaults.
+// A file that is missing or cannot be read, a link, or a file of another
+// account gives the defaults.
 Values load(const platform::FolderItem &file);
 // Replaces the file as a whole; false, with the old file untouched, when it
 // cannot be written.

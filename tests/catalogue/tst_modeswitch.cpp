@@ -2,6 +2,8 @@
 
 #include "editor/controls.h"
 
+#include <unistd.h>
+
 using namespace fixture;
 
 namespace {
@@ -193,27 +195,39 @@ void TestModeSwitch::controlGivesTheTextureBack()
 void TestModeSwitch::unreadableSnapshotIsToldOnLeaving_data()
 {
     QTest::addColumn<int>("lingua");
-    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QString>("inItsPlace");
     QTest::addColumn<QString>("message");
 
     const QString english = QStringLiteral("The texture saved on entering the browser could not be read back.");
     const QString italian = QStringLiteral("Impossibile rileggere la texture salvata all'apertura del catalogo.");
-    QTest::newRow("removed, English") << 1 << false << english;
-    QTest::newRow("removed, Italian") << 2 << false << italian;
-    QTest::newRow("a folder in its place") << 1 << true << english;
+    QTest::newRow("removed, English") << 1 << "" << english;
+    QTest::newRow("removed, Italian") << 2 << "" << italian;
+    QTest::newRow("a folder in its place") << 1 << "folder" << english;
+    // Another account that may write in the application's folder must not
+    // hand the user a texture of its own.
+    QTest::newRow("a link to a texture in its place") << 1 << "link" << english;
+    QTest::newRow("another account's texture in its place") << 1 << "foreign" << english;
 }
 
 void TestModeSwitch::unreadableSnapshotIsToldOnLeaving()
 {
     QFETCH(int, lingua);
-    QFETCH(bool, folderInItsPlace);
+    QFETCH(QString, inItsPlace);
     QFETCH(QString, message);
     Globali::lingua = lingua;
     m_session->openDocument(userTexture());
     start().esegui_cat();
     QVERIFY(QFile::remove(m_session->snapshot()));
-    if (folderInItsPlace)
+    if (inItsPlace == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(m_session->snapshot()));
+    if (inItsPlace == QLatin1String("link"))
+        QVERIFY(QFile::link(m_session->entry(QStringLiteral("alpha.kq4")), m_session->snapshot()));
+    if (inItsPlace == QLatin1String("foreign")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another account");
+        fixture::writeFile(m_session->snapshot(), rowsOfHeight(4, 300));
+        QCOMPARE(::chown(QFile::encodeName(m_session->snapshot()).constData(), ::geteuid() + 1, ::getegid()), 0);
+    }
 
     click(browser().but_con);
     settle();

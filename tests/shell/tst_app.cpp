@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -78,6 +79,8 @@ private slots:
     void pathReadBackAfterQuit();
     void bindings_data();
     void bindings();
+    void undoReadsOnlyItsOwnSnapshot_data();
+    void undoReadsOnlyItsOwnSnapshot();
     void unboundItems_data();
     void unboundItems();
     void enabling_data();
@@ -327,6 +330,50 @@ void TestApp::bindings()
     QStringList after = observed();
     after.removeIf([&before](const QString &entry) { return before.contains(entry); });
     QCOMPARE(after, changes);
+}
+
+void TestApp::undoReadsOnlyItsOwnSnapshot_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at the snapshot's name
+    QTest::addColumn<QString>("rows");
+    const QString two = QStringLiteral("100 pixels/mm.|50 pixels/mm.");
+    QTest::newRow("its own snapshot") << "own" << "60 pixels/mm.|70 pixels/mm.|80 pixels/mm.";
+    QTest::newRow("a link to a document") << "link" << two;
+    QTest::newRow("another account's document") << "foreign" << two;
+}
+
+// Another account that may write in the application's folder must not hand
+// Undo a document of its own: the texture stays and there is nothing to undo.
+void TestApp::undoReadsOnlyItsOwnSnapshot()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, rows);
+    m_app->Event_Open();
+    fixture::writeFile(appFile("Two.kq4"), document({100, 50}));
+    m_app->Event_OpenDocument(*platform::FolderItem::fromPath(appFile("Two.kq4")));
+    const QByteArray planted = document({60, 70, 80});
+    QTemporaryDir elsewhere;
+    if (standing == QLatin1String("link")) {
+        fixture::writeFile(elsewhere.filePath(QStringLiteral("planted.kq4")), planted);
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("planted.kq4")), appFile("zellaroundo.kq4")));
+    } else {
+        fixture::writeFile(appFile("zellaroundo.kq4"), planted);
+    }
+    if (standing == QLatin1String("foreign")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another account");
+        QCOMPARE(::chown(appPath("zellaroundo.kq4").constData(), ::geteuid() + 1, ::getegid()), 0);
+    }
+    Globali::undoactive = true;
+
+    QAction *undo = item("EditUndo");
+    undo->setEnabled(true);
+    undo->trigger();
+    QStringList shown;
+    for (int i = 0; i < start().ListBox1->count(); ++i)
+        shown << start().ListBox1->lineText(i);
+    QCOMPARE(shown.join(QLatin1Char('|')), rows);
+    QVERIFY(!Globali::undoactive);
 }
 
 void TestApp::unboundItems_data()

@@ -1,17 +1,21 @@
 #include "core/documentfile.h"
 #include "core/globali.h"
+#include "otheraccount.h"
 #include "platform/runningcopy.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -36,6 +40,7 @@ private slots:
     void documentNamedInBytes();
     void startThatCannotRunSaysSo_data();
     void startThatCannotRunSaysSo();
+    void sharedFolderKeepsNoFileOfTheProgram();
 
 private:
     struct XWindow {
@@ -49,6 +54,7 @@ private:
     static std::optional<XWindow> waitForWindow(qint64 pid, const QString &title,
                                                 const std::function<bool(const XWindow &)> &settled = {});
     static bool quit(QProcess &program, const XWindow &window);
+    static bool quit(const XWindow &window, const std::function<bool(int)> &endsWithin);
     static bool dismissMessage(qint64 pid);
     QString install(QTemporaryDir &folder);
     static QByteArray bricks();
@@ -130,10 +136,15 @@ std::optional<TestDesktop::XWindow> TestDesktop::waitForWindow(qint64 pid, const
 // program have taken the focus meanwhile.
 bool TestDesktop::quit(QProcess &program, const XWindow &window)
 {
+    return quit(window, [&program](int msecs) { return program.waitForFinished(msecs); });
+}
+
+bool TestDesktop::quit(const XWindow &window, const std::function<bool(int)> &endsWithin)
+{
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window.id});
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+q"});
-        if (program.waitForFinished(3000))
+        if (endsWithin(3000))
             return true;
     }
     return false;
@@ -484,6 +495,134 @@ void TestDesktop::startThatCannotRunSaysSo()
     QCOMPARE(fixture::fileContents(folder.filePath(QStringLiteral("zellaroprfs.txt"))), preferences);
     if (lock >= 0)
         QCOMPARE(fixture::fileContents(QFile::decodeName(lockPath)), published);
+}
+
+// A tools folder shared with a group (2770): another member plants links at
+// the program's file names, pointing at the user's private files. The user
+// starts the copy there, adds rows, opens the catalogue and quits: the
+// private files stay as they were, and the program's files are in the user's
+// data folder.
+void TestDesktop::sharedFolderKeepsNoFileOfTheProgram()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the accounts that share the folder");
+    using namespace testaccounts;
+    const AccountDatabase accounts(kAccounts, kGroups);
+    QTemporaryDir root;
+    QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const auto make = [](const QString &path, uid_t owner, gid_t group, mode_t mode) {
+        const QByteArray native = QFile::encodeName(path);
+        return ::chown(native.constData(), owner, group) == 0 && ::chmod(native.constData(), mode) == 0;
+    };
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString tools = root.filePath(QStringLiteral("tools"));
+    QVERIFY(QDir().mkdir(home) && make(home, kUser, kUserGroup, 0700));
+    QVERIFY(QDir().mkdir(tools));
+    const QString program = QDir(tools).filePath(QStringLiteral("zellaro"));
+    QVERIFY(QFile::copy(QStringLiteral(ZELLARO_EXECUTABLE), program) && make(program, kUser, kTools, 0755));
+    QVERIFY(make(tools, kUser, kTools, 02770));
+
+    const QStringList names = {QStringLiteral("zellaroprfs.txt"), QStringLiteral("zellarotemp.kq4"),
+                               QStringLiteral("zellaroundo.kq4")};
+    QMap<QString, QByteArray> privateFiles;
+    for (const QString &name : names) {
+        const QString path = QDir(home).filePath(QStringLiteral("private ") + name);
+        privateFiles[path] = "the user's own words, kept from " + name.toUtf8() + "\n";
+        fixture::writeFile(path, privateFiles[path]);
+        QVERIFY(make(path, kUser, kUserGroup, 0600));
+    }
+    const int planted = asAccount(kOther, kOtherGroup, {kOtherGroup, kTools}, [&] {
+        for (const QString &name : names) {
+            const QByteArray target = QFile::encodeName(QDir(home).filePath(QStringLiteral("private ") + name));
+            if (::symlink(target.constData(), QFile::encodeName(QDir(tools).filePath(name)).constData()) != 0)
+                return 0;
+        }
+        return 1;
+    });
+    QCOMPARE(planted, 1);
+
+    // The display's key, for the user to read.
+    QByteArray authority;
+    if (!qEnvironmentVariableIsEmpty("XAUTHORITY")) {
+        authority = QFile::encodeName(root.filePath(QStringLiteral("Xauthority")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("XAUTHORITY"), QFile::decodeName(authority)));
+        QVERIFY(make(QFile::decodeName(authority), kUser, kUserGroup, 0600));
+    }
+    const QString data = QDir(home).filePath(QStringLiteral("data"));
+    const QString runtime = QDir(home).filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkdir(runtime) && make(runtime, kUser, kUserGroup, 0700));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (!authority.isEmpty())
+        environment.insert(QStringLiteral("XAUTHORITY"), QFile::decodeName(authority));
+    std::vector<QByteArray> texts;
+    for (const QString &entry : environment.toStringList())
+        texts.push_back(entry.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &text : texts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    QByteArray executable = QFile::encodeName(program);
+    char *argv[] = {executable.data(), nullptr};
+
+    // Started as the user, who sees the test's accounts.
+    const pid_t zellaro = ::fork();
+    QVERIFY(zellaro >= 0);
+    if (zellaro == 0) {
+        if (accounts.enter() && becomeAccount(kUser, kUserGroup, {kUserGroup, kTools, kSolo}) && ::chdir("/") == 0)
+            ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    int status = -1;
+    const auto endsWithin = [zellaro, &status](int msecs) {
+        return QTest::qWaitFor([&] { return ::waitpid(zellaro, &status, WNOHANG) == zellaro; }, msecs);
+    };
+    const auto stop = qScopeGuard([&] {
+        if (status == -1) {
+            ::kill(zellaro, SIGKILL);
+            ::waitpid(zellaro, &status, 0);
+        }
+    });
+
+    const auto control = waitForWindow(zellaro, QStringLiteral("Control"));
+    QVERIFY2(control, "no window titled Control");
+    QVERIFY2(waitForWindow(zellaro, QStringLiteral("Texture")), "no window titled Texture");
+    // Two rows: the second keeps the document of one for Undo.
+    QString size = QStringLiteral("Texture");
+    for (int row = 1; row <= 2; ++row) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", control->id});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+plus"});
+        const bool drawn = QTest::qWaitFor(
+            [zellaro, &size] {
+                for (const XWindow &window : windowsOf(zellaro)) {
+                    if (window.viewable && window.title.startsWith(QLatin1String("Texture  (")) && window.title != size) {
+                        size = window.title;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            45000);
+        QVERIFY2(drawn, "the row added was not drawn");
+    }
+    QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+b"});
+    const auto catalogue = waitForWindow(zellaro, QStringLiteral("Browser"));
+    QVERIFY2(catalogue, "the catalogue did not open");
+    QVERIFY2(quit(*catalogue, endsWithin), "the program did not quit");
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    for (auto file = privateFiles.cbegin(); file != privateFiles.cend(); ++file)
+        QCOMPARE(fixture::fileContents(file.key()), file.value());
+    for (const QString &name : names)
+        QVERIFY2(QFileInfo(QDir(tools).filePath(name)).isSymLink(), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(QDir(tools).filePath(platform::RunningCopy::lockFileName())));
+    const QString own = QDir(data).filePath(QStringLiteral("Zellaro"));
+    QCOMPARE(fixture::fileContents(QDir(own).filePath(names.first())),
+             "1\n\n\n" + QDir(own).filePath(QStringLiteral("Browser")).toUtf8() + "\n");
+    QCOMPARE(QFileInfo(QDir(own).filePath(names.first())).ownerId(), kUser);
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

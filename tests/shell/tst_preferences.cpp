@@ -2,6 +2,7 @@
 
 #include "platform/folderitem.h"
 #include "fulldisk.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,10 @@ void TestPreferences::missingOrUnreadable_data()
     QTest::newRow("missing") << QString();
     QTest::newRow("a folder of that name") << QStringLiteral("folder");
     QTest::newRow("a named pipe of that name") << QStringLiteral("pipe");
+    // Another account that may write in the application's folder cannot
+    // choose the user's preferences.
+    QTest::newRow("a link to preferences elsewhere") << QStringLiteral("link");
+    QTest::newRow("another account's preferences") << QStringLiteral("foreign");
 }
 
 void TestPreferences::missingOrUnreadable()
@@ -122,6 +127,18 @@ void TestPreferences::missingOrUnreadable()
     const QByteArray nativePath = QFile::encodeName(path);
     if (standing == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
+    const QByteArray chosen = "2\n\n\n/chosen/by/another\n";
+    QTemporaryDir elsewhere;
+    if (standing == QLatin1String("link")) {
+        fixture::writeFile(elsewhere.filePath(QStringLiteral("planted.txt")), chosen);
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("planted.txt")), path));
+    }
+    if (standing == QLatin1String("foreign")) {
+        fixture::writeFile(path, chosen);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another account");
+        QCOMPARE(::chown(nativePath.constData(), ::geteuid() + 1, ::getegid()), 0);
+    }
     // Opening a pipe to read waits for a writer, so start-up would hang. A
     // writer stands by: should the reader open the pipe, it is handed
     // preferences of its own and the comparisons below fail instead of
