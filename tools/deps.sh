@@ -3,7 +3,7 @@
 # lacks. Safe to run again: it installs nothing when everything is present.
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev ninja-build qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins qt6-translations-l10n fonts-liberation fonts-dejavu-core
-          libbenchmark-dev xvfb xauth shared-mime-info desktop-file-utils
+          libbenchmark-dev libacl1-dev libattr1-dev xvfb xauth shared-mime-info desktop-file-utils
           x11-utils xdotool openbox)
 missing=()
 for p in "${packages[@]}"; do

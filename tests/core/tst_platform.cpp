@@ -308,7 +308,7 @@ void TestPlatform::itemsKeepTheirNameBytes()
     QVERIFY(picture.openAsPicture());
     QCOMPARE(picture.openAsPicture()->size(), QSize(3, 2));
 
-    QVERIFY(document.writeAtomically("2\r"));
+    QVERIFY(document.writeAtomically("2\r", desktop.folder.path()));
     QVERIFY(document.openForReading(read));
     QCOMPARE(read.readAll(), QByteArray("2\r"));
     read.close();
@@ -396,8 +396,8 @@ void TestPlatform::atomicWriteReplaces()
     QFETCH(platform::FolderItem::Sync, sync);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically("old\r", sync));
-    QVERIFY(target.writeAtomically("new\r", sync));
+    QVERIFY(target.writeAtomically("old\r", desktop.folder.path(), sync));
+    QVERIFY(target.writeAtomically("new\r", desktop.folder.path(), sync));
     QFile file(target.absolutePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("new\r"));
@@ -405,7 +405,7 @@ void TestPlatform::atomicWriteReplaces()
 
     // A place that cannot hold a file reports failure.
     const platform::FolderItem impossible = target.child(QStringLiteral("inside-a-file.kq4"));
-    QVERIFY(!impossible.writeAtomically("x\r", sync));
+    QVERIFY(!impossible.writeAtomically("x\r", desktop.folder.path(), sync));
 }
 
 void TestPlatform::fullDiskKeepsOldFile_data()
@@ -439,7 +439,7 @@ void TestPlatform::fullDiskKeepsOldFile()
     QFETCH(bool, linked);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically(old));
+    QVERIFY(target.writeAtomically(old, desktop.folder.path()));
     QStringList names{QStringLiteral("doc.kq4")};
     if (linked) {
         QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
@@ -448,7 +448,8 @@ void TestPlatform::fullDiskKeepsOldFile()
         names.push_back(QStringLiteral("other.kq4"));
     }
 
-    const int wrote = onFullDisk(100, [&] { return target.writeAtomically(QByteArray(size, 'x'), sync) ? 1 : 0; });
+    const int wrote = onFullDisk(
+        100, [&] { return target.writeAtomically(QByteArray(size, 'x'), desktop.folder.path(), sync) ? 1 : 0; });
     QCOMPARE(wrote, 0);
 
     for (const QString &name : names)
@@ -476,7 +477,7 @@ void TestPlatform::failedSyncKeepsOldFile()
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
     QStringList names;
     if (existing) {
-        QVERIFY(target.writeAtomically("old\r"));
+        QVERIFY(target.writeAtomically("old\r", desktop.folder.path()));
         names.push_back(QStringLiteral("doc.kq4"));
     }
     if (linked) {
@@ -487,12 +488,13 @@ void TestPlatform::failedSyncKeepsOldFile()
     }
     const QByteArray before = existing ? QByteArray("old\r") : QByteArray("(missing)");
 
-    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r") ? 1 : 0; }), 0);
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", desktop.folder.path()) ? 1 : 0; }), 0);
     QCOMPARE(contents(target.absolutePath()), before);
     QCOMPARE(filesIn(desktop.folder.path()), names);
 
     using Sync = platform::FolderItem::Sync;
-    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", Sync::No) ? 1 : 0; }), 1);
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", desktop.folder.path(), Sync::No) ? 1 : 0; }),
+             1);
     QCOMPARE(contents(target.absolutePath()), QByteArray("new\r"));
     names.push_back(QStringLiteral("doc.kq4"));
     names.removeDuplicates();
@@ -573,7 +575,7 @@ void TestPlatform::writeKeepsTheFileAsItWas()
 
     const auto target = platform::FolderItem::fromPath(QFile::decodeName(path));
     QVERIFY(target);
-    auto save = [&] { return target->writeAtomically("new\r") ? 1 : 0; };
+    auto save = [&] { return target->writeAtomically("new\r", desktop.folder.path()) ? 1 : 0; };
     QCOMPARE(saver == 0 ? save() : asAccount(saver, kSaverGroup, {kShared}, save), 1);
 
     struct stat after {};
