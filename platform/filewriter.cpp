@@ -147,20 +147,20 @@ QByteArray copyInKeepFolder(const QByteArray &keepFolder, const QByteArray &name
            + QByteArray::number(quint64(file.st_ino)) + kCopySuffix;
 }
 
-// The copy of the file's old content beside it, or, for an existing file, in
-// the keep folder.
-std::optional<QByteArray> keptCopyOf(const QByteArray &folder, const QByteArray &name, const struct stat *file,
-                                     const QByteArray &keepFolder)
+// The copy of the old content of the file at path (no link) beside it, or,
+// for an existing file, in the keep folder.
+std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &keepFolder)
 {
-    struct stat info {};
-    QByteArray path = copyBeside(folder, name);
-    if (::lstat(path.constData(), &info) == 0)
-        return path;
-    if (!file || keepFolder.isEmpty())
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    if (name.isEmpty())
         return std::nullopt;
-    path = copyInKeepFolder(keepFolder, name, *file);
-    if (::lstat(path.constData(), &info) == 0)
-        return path;
+    struct stat info {};
+    if (const QByteArray beside = copyBeside(folderOf(path), name); ::lstat(beside.constData(), &info) == 0)
+        return beside;
+    if (keepFolder.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    if (const QByteArray kept = copyInKeepFolder(keepFolder, name, info); ::lstat(kept.constData(), &info) == 0)
+        return kept;
     return std::nullopt;
 }
 
@@ -212,6 +212,12 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 {
     if (m_name.isEmpty())
         return {};
+    // A copy left by a save that did not finish may hold the only whole
+    // content there is: the user judges it before the document is saved again.
+    if (m_kind == Kind::Document) {
+        if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
+            return {Outcome::CopyInTheWay, *earlier};
+    }
     switch (replace(bytes)) {
     case Replaced::Written:
         return {Outcome::Written, {}};
@@ -225,13 +231,7 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 
 std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QByteArray &keepFolder)
 {
-    const QByteArray file = finalPath(path);
-    const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
-    struct stat info {};
-    if (name.isEmpty())
-        return std::nullopt;
-    const bool exists = ::stat(file.constData(), &info) == 0;
-    return keptCopyOf(folderOf(file), name, exists ? &info : nullptr, keepFolder);
+    return keptCopyOf(finalPath(path), keepFolder);
 }
 
 // The new content in a new file renamed over the old. InPlace tells that this
@@ -302,10 +302,6 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
     if (!file.valid() || ::fstat(file.get(), &old) != 0 || !S_ISREG(old.st_mode))
         return {};
 
-    // A copy left by a save that did not finish may hold the only whole
-    // content there is: the user judges it, never this write.
-    if (const std::optional<QByteArray> earlier = keptCopyOf(m_folder, m_name, &old, m_keepFolder))
-        return {Outcome::CopyInTheWay, *earlier};
     QByteArray copyPath = copyBeside(m_folder, m_name);
     Descriptor copy = createCopy(copyPath, m_path, file.get(), old);
     if (!copy.valid() && errno != EEXIST && !m_keepFolder.isEmpty()) {

@@ -22,10 +22,10 @@ namespace platform {
 // place keeps, tell apart documents of one name). The copy goes once the new
 // content, cut to its length, is on the disk. A crash during such a save can
 // leave the file torn, the new content over the start of the old; the copy
-// then holds the whole old content, and keptCopy finds it. A copy already
-// there is never written over: the write stops and names it. A failed write
-// puts the old content back and removes the copy; only when even that fails
-// does the copy stay.
+// then holds the whole old content, and keptCopy finds it. While such a copy
+// is there the document is not written at all: the write stops and names it.
+// A failed write puts the old content back and removes the copy; only when
+// even that fails does the copy stay.
 //
 // A document's path is followed through links to its file, a relative link
 // from the link's own folder. The program's own files are never followed:
