@@ -59,6 +59,7 @@ private slots:
     void saveThatDoesNotReachTheDisk();
     void crashedSaveIsToldOf_data();
     void crashedSaveIsToldOf();
+    void saveNotUndoneNamesTheCopy();
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
@@ -497,6 +498,7 @@ void TestDocumentCommands::crashedSaveIsToldOf()
     QVERIFY(torn.startsWith(textureDocument({45})) && torn.endsWith(old.right(10)));
     const std::optional<QString> copy = document->keptCopy(keep);
     QVERIFY(copy);
+    const auto removeCopy = qScopeGuard([&] { QFile::remove(*copy); });
     QCOMPARE(QFileInfo(*copy).path(), beside ? documents.path() : keep);
     QCOMPARE(fixture::fileContents(*copy), old);
 
@@ -519,6 +521,38 @@ void TestDocumentCommands::crashedSaveIsToldOf()
     QCOMPARE(fixture::fileContents(wall), torn);
     QCOMPARE(fixture::fileContents(*copy), old);
     QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
+}
+
+// A save in place that fails and cannot put the old content back names the
+// copy that holds it.
+void TestDocumentCommands::saveNotUndoneNamesTheCopy()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    Globali::lingua = 2;
+    const QString target = m.appFile(QStringLiteral("Wall.kq4"));
+    const QByteArray before = textureDocument({10, 20, 30, 40, 50});
+    QVERIFY(CommandsFixture::writeFile(target, before));
+    QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(m.appFile("Also.kq4")).constData())
+            == 0);
+    const QString copy = target + QStringLiteral(".zellaro-before-save");
+    // The application's folder serves every test of this run.
+    const auto removeAll = qScopeGuard([&] {
+        for (const QString &path : {target, copy, m.appFile(QStringLiteral("Also.kq4"))})
+            QFile::remove(path);
+    });
+
+    m.services.savePaths.push_back(target);
+    const int told = onFailingTruncate([&] {
+        const QStringList expected = {QStringLiteral(
+            "Impossibile scrivere il file, che potrebbe essere danneggiato: il contenuto precedente alla "
+            "registrazione è conservato in \"%1\".").arg(copy)};
+        return CommandsFixture::choose("FileSave") && m.services.messages == expected
+                       && Globali::nometexture == QStringLiteral("Bricks")
+                   ? 1
+                   : 0;
+    });
+    QCOMPARE(told, 1);
+    QCOMPARE(fixture::fileContents(copy), before);
 }
 
 void TestDocumentCommands::newDropsTheDocument()

@@ -51,6 +51,7 @@ private slots:
     void fullDiskKeepsOldFile();
     void failedSyncKeepsOldFile_data();
     void failedSyncKeepsOldFile();
+    void writeNotUndoneLeavesTheCopy();
     void writeKeepsTheFileAsItWas_data();
     void writeKeepsTheFileAsItWas();
     void writeThroughARelativeLink_data();
@@ -513,6 +514,28 @@ void TestPlatform::failedSyncKeepsOldFile()
     QCOMPARE(filesIn(desktop.folder.path()), names);
 }
 
+// A write in place whose file cannot be cut to its length, nor then put back
+// as it was, leaves the old content in its copy and names it.
+void TestPlatform::writeNotUndoneLeavesTheCopy()
+{
+    FakeServices desktop;
+    const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
+    const QByteArray old("old and longer\r");
+    QVERIFY(target.writeAtomically(old, desktop.folder.path()));
+    QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
+                    QFile::encodeName(desktop.path(QStringLiteral("other.kq4"))).constData()),
+             0);
+    const QByteArray copy = QFile::encodeName(target.absolutePath()) + ".zellaro-before-save";
+
+    const int kept = onFailingTruncate([&] {
+        const platform::FileWriter::Result written = target.writeAtomically("new\r", desktop.folder.path());
+        return written.outcome == platform::FileWriter::Outcome::CopyKept && written.copy == copy ? 1 : 0;
+    });
+    QCOMPARE(kept, 1);
+    QCOMPARE(contents(QFile::decodeName(copy)), old);
+    QCOMPARE(target.keptCopy(desktop.folder.path()), std::optional(QFile::decodeName(copy)));
+}
+
 namespace {
 
 // Two accounts and a group they share, none of them the test's own.
@@ -520,6 +543,29 @@ constexpr uid_t kOwner = 65533;
 constexpr uid_t kSaver = 65534;
 constexpr gid_t kSaverGroup = 65534;
 constexpr gid_t kShared = 65533;
+
+// Gives a file or folder that owner, group and mode.
+bool setAccess(const QByteArray &path, uid_t owner, gid_t group, mode_t mode)
+{
+    return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+// A file of these bytes, owner, group and mode.
+bool createFile(const QByteArray &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+           && file.flush() && setAccess(path, owner, group, mode);
+}
+
+QByteArray contents(const QByteArray &path)
+{
+    return contents(QFile::decodeName(path));
+}
+
+// A third account, in the shared group and nothing else.
+constexpr uid_t kMember = 65532;
+
 
 } // namespace
 
@@ -575,20 +621,13 @@ void TestPlatform::writeKeepsTheFileAsItWas()
     // folder beside it.
     FakeServices desktop;
     const QByteArray own = QFile::encodeName(desktop.folder.path());
-    QCOMPARE(::chmod(own.constData(), 0755), 0);
-    QCOMPARE(::chown(own.constData(), saver, saver), 0);
+    QVERIFY(setAccess(own, saver, saver, 0755));
     QTemporaryDir shared;
     const QByteArray folder = QFile::encodeName(shared.path());
     const QByteArray path = folder + "/shared.kq4";
     const QByteArray other = folder + "/other.kq4";
-    QCOMPARE(::chown(folder.constData(), 0, folderGroup), 0);
-    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
-    QFile created(QFile::decodeName(path));
-    QVERIFY(created.open(QIODevice::WriteOnly));
-    QCOMPARE(created.write(old), old.size());
-    created.close();
-    QCOMPARE(::chown(path.constData(), owner, group), 0);
-    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    QVERIFY(setAccess(folder, 0, folderGroup, mode_t(folderMode)));
+    QVERIFY(createFile(path, old, owner, group, mode_t(mode)));
     if (linked)
         QCOMPARE(::link(path.constData(), other.constData()), 0);
 
@@ -612,26 +651,6 @@ void TestPlatform::writeKeepsTheFileAsItWas()
     QCOMPARE(filesIn(shared.path()), names);
     QCOMPARE(filesIn(desktop.folder.path()), QStringList());
 }
-
-namespace {
-
-// A file of these bytes, owner, group and mode.
-bool createFile(const QByteArray &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
-{
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-           && file.flush() && ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
-}
-
-QByteArray contents(const QByteArray &path)
-{
-    return contents(QFile::decodeName(path));
-}
-
-// A third account, in the shared group and nothing else.
-constexpr uid_t kMember = 65532;
-
-} // namespace
 
 void TestPlatform::writeThroughARelativeLink_data()
 {
@@ -677,8 +696,7 @@ void TestPlatform::saveKeepsTheAccessList()
     FakeServices desktop;
     QTemporaryDir shared;
     const QByteArray folder = QFile::encodeName(shared.path());
-    QCOMPARE(::chown(folder.constData(), 0, kShared), 0);
-    QCOMPARE(::chmod(folder.constData(), 0775), 0);
+    QVERIFY(setAccess(folder, 0, kShared, 0775));
     const QByteArray path = folder + "/acl.kq4";
     QVERIFY(createFile(path, "old\r", kSaver, kShared, 0660));
     const QByteArray list = "u::rw-,u:" + QByteArray::number(kOwner) + ":rw-,g::---,m::rw-,o::---";
@@ -768,12 +786,10 @@ void TestPlatform::killedSaveLeavesTheOldContent()
 
     FakeServices desktop;
     const QByteArray own = QFile::encodeName(desktop.folder.path());
-    QCOMPARE(::chmod(own.constData(), 0755), 0);
-    QCOMPARE(::chown(own.constData(), kSaver, kSaver), 0);
+    QVERIFY(setAccess(own, kSaver, kSaver, 0755));
     QTemporaryDir shared;
     const QByteArray folder = QFile::encodeName(shared.path());
-    QCOMPARE(::chown(folder.constData(), 0, readOnly ? 0 : kShared), 0);
-    QCOMPARE(::chmod(folder.constData(), readOnly ? 0755 : 0775), 0);
+    QVERIFY(setAccess(folder, 0, readOnly ? 0 : kShared, readOnly ? 0755 : 0775));
     const QByteArray path = folder + "/shared.kq4";
     const QByteArray old = oldContent();
     const QByteArray next = newContent();
@@ -850,10 +866,8 @@ void TestPlatform::ownFileIsNeverWrittenThrough()
     QTemporaryDir privateDir;
     const QByteArray folder = QFile::encodeName(shared.path());
     const QByteArray mine = QFile::encodeName(privateDir.path());
-    QCOMPARE(::chown(folder.constData(), kSaver, kShared), 0);
-    QCOMPARE(::chmod(folder.constData(), 02770), 0);
-    QCOMPARE(::chown(mine.constData(), kSaver, kSaverGroup), 0);
-    QCOMPARE(::chmod(mine.constData(), 0755), 0);
+    QVERIFY(setAccess(folder, kSaver, kShared, 02770));
+    QVERIFY(setAccess(mine, kSaver, kSaverGroup, 0755));
     const QByteArray name = folder + "/zellaroprfs.txt";
     const QByteArray secret = mine + "/secret.kq4";
     QVERIFY(createFile(secret, "secret\r", kSaver, kSaverGroup, 0600));
