@@ -47,7 +47,7 @@ void enterCatalogue()
     // be lost. The writer replaces the file atomically, so no earlier file is
     // removed first; when it cannot be written, the catalogue is not entered.
     const bool hasRows = rows.count() > 0;
-    if (hasRows && !Globali::salva_presentazione(modbrowser::tempSnapshot())) {
+    if (hasRows && !Globali::saveSnapshot(modbrowser::tempSnapshot())) {
         platform::services().beep();
         modbrowser::report(Language::Text::NotEntered);
         return;

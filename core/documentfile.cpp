@@ -3,6 +3,7 @@
 #include "core/builtinpictures.h"
 #include "core/rowlist.h"
 #include "platform/numbers.h"
+#include "platform/services.h"
 #include "platform/textstream.h"
 
 #include <QFile>
@@ -101,9 +102,14 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
-bool salva_presentazione(const platform::FolderItem &file, platform::FolderItem::Sync sync)
+platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file)
 {
-    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), sync);
+    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), platform::services().appFolder());
+}
+
+bool saveSnapshot(const platform::FolderItem &file, platform::FolderItem::Sync sync)
+{
+    return file.writeOwnFile(DocumentFile::write(dati, fmappa, qdati), sync);
 }
 
 Picture resolveReference(const QString &reference, platform::PictureCache::Read &read, const Textures &textures)

@@ -40,11 +40,15 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
-// Writes the whole document into the file; false (and the earlier file left
-// as it was) when it cannot be written. Only a file of this run alone may
-// skip the sync to disk.
-bool salva_presentazione(const platform::FolderItem &file,
-                         platform::FolderItem::Sync sync = platform::FolderItem::Sync::ToDisk);
+// Writes the whole document into the file, keeping a copy of its old content
+// in the application's folder where the file's own folder takes none (see
+// FolderItem::writeAtomically); on failure the earlier file is left as it
+// was, or, as the result tells, its old content is in that copy.
+platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file);
+// Writes the document as one of the program's own snapshot files (see
+// FolderItem::writeOwnFile); false when it cannot be written. Only a file of
+// this run alone may skip the sync to disk.
+bool saveSnapshot(const platform::FolderItem &file, platform::FolderItem::Sync sync = platform::FolderItem::Sync::ToDisk);
 
 // What the reader does when the file cannot be opened (missing, not a
 // regular file, unreadable): leave the empty document of its reset, or leave

@@ -95,6 +95,21 @@ constexpr Entry kTexts[] = {
     {Text::OpenFailed, "The texture \"%1\" could not be opened.", "Impossibile aprire la texture \"%1\"."},
     {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
      "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
+    {Text::KeptCopyInTheWay,
+     "Nothing was written: a copy of this file, kept by an earlier save that did not finish, is still at "
+     "\"%1\". Compare the two, keep what you need and remove the copy, then try again.",
+     "Non è stato scritto nulla: una copia di questo file, conservata da una registrazione precedente non "
+     "conclusa, si trova ancora in \"%1\". Confrontare i due file, tenere ciò che serve e rimuovere la copia, "
+     "poi riprovare."},
+    {Text::KeptCopyAfterWrite,
+     "The file could not be written and may be damaged: its content from before the save is kept at \"%1\".",
+     "Impossibile scrivere il file, che potrebbe essere danneggiato: il contenuto precedente alla registrazione "
+     "è conservato in \"%1\"."},
+    {Text::KeptCopyFound,
+     "A save of \"%1\" did not finish: its content from before that save is kept at \"%2\". Neither file has "
+     "been changed; compare them and keep the one you need.",
+     "Una registrazione di \"%1\" non si è conclusa: il contenuto precedente a quella registrazione è "
+     "conservato in \"%2\". Nessuno dei due file è stato modificato; confrontarli e tenere quello che serve."},
     {Text::ColourPrompt, "Color", "Colore"},
     {Text::CopyNoChannel,
      "Zellaro is already running with this application folder but has no channel through which a later start "

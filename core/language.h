@@ -40,6 +40,10 @@ enum class Text {
     SaveFailed, ExportPrompt, ExportFailed,
     OpenFailed,   // %1: the file's name
     SnapshotName, // the chosen file is one of the program's own snapshot files
+    // The copy of a document's old content that a save in place keeps aside.
+    KeptCopyInTheWay,  // an earlier save's copy is there, so nothing was written; %1 its path
+    KeptCopyAfterWrite, // the write failed and could not be undone; %1 the copy's path
+    KeptCopyFound,     // the opened document has such a copy; %1 the file's name, %2 the copy's path
     ColourPrompt,
     // Why a start ends at once, beside the copy that holds its application folder.
     CopyNoChannel,      // another copy holds the folder and listens for no later start

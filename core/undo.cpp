@@ -20,7 +20,7 @@ void undoreg()
     // document before this edit: Undo must not offer it. The edit goes on
     // without an undo. The file is removed at quit, so a sync to disk would
     // buy nothing.
-    undoactive = salva_presentazione(file, platform::FolderItem::Sync::No);
+    undoactive = saveSnapshot(file, platform::FolderItem::Sync::No);
 }
 
 } // namespace Globali

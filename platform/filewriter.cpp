@@ -2,6 +2,10 @@
 
 #include <QRandomGenerator>
 
+#include <acl/libacl.h>
+#include <algorithm>
+#include <attr/libattr.h>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -128,110 +132,225 @@ bool syncFolder(const QByteArray &folder)
     return ::fsync(handle.get()) == 0 || errno == EINVAL || errno == EOPNOTSUPP;
 }
 
+// The kept copy's name says whose copy it is and of what; a name cut to fit
+// any file system's longest.
+constexpr char kCopySuffix[] = ".zellaro-before-save";
+
+QByteArray copyBeside(const QByteArray &folder, const QByteArray &name)
+{
+    return folder + '/' + name.left(200) + kCopySuffix;
+}
+
+QByteArray copyInKeepFolder(const QByteArray &keepFolder, const QByteArray &name, const struct stat &file)
+{
+    return keepFolder + '/' + name.left(180) + '.' + QByteArray::number(quint64(file.st_dev)) + '-'
+           + QByteArray::number(quint64(file.st_ino)) + kCopySuffix;
+}
+
+// The copy of the old content of the file at path (no link) beside it, or,
+// for an existing file, in the keep folder.
+std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &keepFolder)
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    if (name.isEmpty())
+        return std::nullopt;
+    struct stat info {};
+    if (const QByteArray beside = copyBeside(folderOf(path), name); ::lstat(beside.constData(), &info) == 0)
+        return beside;
+    if (keepFolder.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    if (const QByteArray kept = copyInKeepFolder(keepFolder, name, info); ::lstat(kept.constData(), &info) == 0)
+        return kept;
+    return std::nullopt;
+}
+
+// The access control list (with the mode) and the extended attributes of
+// one file given to another; false when any of them could not be.
+bool copyAccess(const QByteArray &fromPath, int from, const QByteArray &toPath, int to)
+{
+    return ::perm_copy_fd(fromPath.constData(), from, toPath.constData(), to, nullptr) == 0
+           && ::attr_copy_fd(fromPath.constData(), from, toPath.constData(), to, nullptr, nullptr) == 0;
+}
+
+// A new file at path, readable by whoever may read the file: its group where
+// the writer may give it, and its mode and access list. Where the group cannot
+// be given, the group's rights are not given to another group. Invalid, with
+// errno set by the creation, when the path could not be made.
+Descriptor createCopy(const QByteArray &path, const QByteArray &filePath, int file, const struct stat &old)
+{
+    Descriptor copy(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy.valid())
+        return copy;
+    struct stat made {};
+    const bool sameGroup = ::fstat(copy.get(), &made) == 0
+                           && (made.st_gid == old.st_gid || ::fchown(copy.get(), uid_t(-1), old.st_gid) == 0);
+    if (sameGroup)
+        copyAccess(filePath, file, path, copy.get());
+    // Set-id bits do not belong on a copy.
+    ::fchmod(copy.get(), old.st_mode & (sameGroup ? 0777 : 0707));
+    return copy;
+}
+
+// Written in parts, each a stage a crash may stop at.
+constexpr qint64 kPart = 1 << 20;
+
+void reach(FileWriter::Stage stage)
+{
+    if (FileWriter::stageHook)
+        FileWriter::stageHook(stage);
+}
+
 } // namespace
 
-FileWriter::FileWriter(const QByteArray &path, const QByteArray &ownFolder, bool sync)
-    : m_path(finalPath(path)), m_folder(folderOf(m_path)), m_name(m_path.mid(m_path.lastIndexOf('/') + 1)),
-      m_ownFolder(ownFolder), m_sync(sync)
+FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind)
+    : m_path(kind == Kind::Document ? finalPath(path) : path), m_folder(folderOf(m_path)),
+      m_name(m_path.mid(m_path.lastIndexOf('/') + 1)), m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
 {
 }
 
-bool FileWriter::write(const QByteArray &bytes) const
+FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 {
     if (m_name.isEmpty())
-        return false;
-    bool inPlace = false;
-    const bool written = replace(bytes, inPlace);
-    return inPlace ? writeInPlace(bytes) : written;
+        return {};
+    // A copy left by a save that did not finish may hold the only whole
+    // content there is: the user judges it before the document is saved again.
+    if (m_kind == Kind::Document) {
+        if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
+            return {Outcome::CopyInTheWay, *earlier};
+    }
+    switch (replace(bytes)) {
+    case Replaced::Written:
+        return {Outcome::Written, {}};
+    case Replaced::Failed:
+        return {};
+    case Replaced::InPlace:
+        break;
+    }
+    return writeInPlace(bytes);
 }
 
-// The new content in a new file renamed over the old. inPlace tells that
-// this would not keep the file as it is, or could not start, while writing
-// in place still may.
-bool FileWriter::replace(const QByteArray &bytes, bool &inPlace) const
+std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QByteArray &keepFolder)
 {
+    return keptCopyOf(finalPath(path), keepFolder);
+}
+
+// The new content in a new file renamed over the old. InPlace tells that this
+// would not keep the document as it is, or could not start, while writing in
+// place still may.
+FileWriter::Replaced FileWriter::replace(const QByteArray &bytes) const
+{
+    const bool document = m_kind == Kind::Document;
+    const Replaced orInPlace = document ? Replaced::InPlace : Replaced::Failed;
     struct stat old {};
-    const bool exists = ::stat(m_path.constData(), &old) == 0;
+    const bool exists = (document ? ::stat(m_path.constData(), &old) : ::lstat(m_path.constData(), &old)) == 0;
+    Descriptor source;
     if (exists) {
-        // Only a document, and one its writer may write, is replaced.
-        if (!S_ISREG(old.st_mode) || ::access(m_path.constData(), W_OK) != 0)
-            return false;
-        if (old.st_nlink > 1) {
-            inPlace = true;
-            return false;
-        }
+        // Only a document its writer may write, or a plain file of the
+        // program's own, is replaced.
+        if (!S_ISREG(old.st_mode))
+            return Replaced::Failed;
+        if (document ? ::access(m_path.constData(), W_OK) != 0 : old.st_uid != ::geteuid())
+            return Replaced::Failed;
+        if (document && old.st_nlink > 1)
+            return Replaced::InPlace;
+        // Read from the file found, not from whatever takes its name meanwhile.
+        struct stat opened {};
+        source = Descriptor(
+            ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (document ? 0 : O_NOFOLLOW)));
+        if (!source.valid() || ::fstat(source.get(), &opened) != 0 || opened.st_dev != old.st_dev
+            || opened.st_ino != old.st_ino)
+            return Replaced::Failed;
     } else if (errno != ENOENT) {
-        return false;
+        return Replaced::Failed;
     }
 
     QByteArray temporary;
     Descriptor file = createUnique(m_folder, m_name, "", 0666, temporary);
-    if (!file.valid()) {
-        inPlace = exists;
-        return false;
-    }
-    auto discard = [&temporary] {
+    if (!file.valid())
+        return exists ? orInPlace : Replaced::Failed;
+    auto discard = [&temporary](Replaced outcome) {
         ::unlink(temporary.constData());
-        return false;
+        return outcome;
     };
     if (exists) {
         struct stat made {};
         if (::fstat(file.get(), &made) != 0)
-            return discard();
+            return discard(Replaced::Failed);
         if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
-            && ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-            inPlace = true;
-            return discard();
-        }
+            && ::fchown(file.get(), old.st_uid, old.st_gid) != 0)
+            return discard(orInPlace);
+        if (!copyAccess(m_path, source.get(), temporary, file.get()))
+            return discard(orInPlace);
     }
-    // The mode last: a write, like a change of owner, clears the set-id bits.
+    // The mode last: a write, like a change of owner or access list, clears
+    // the set-id bits.
     if (!writeAt(file.get(), bytes.constData(), bytes.size(), 0)
         || (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) || (m_sync && ::fsync(file.get()) != 0)
         || !file.close())
-        return discard();
+        return discard(Replaced::Failed);
     if (::rename(temporary.constData(), m_path.constData()) != 0)
-        return discard();
+        return discard(Replaced::Failed);
     // Until its new entry in the folder is on the disk, a crash can bring the
     // old file back: the write is not done, though the new content stands.
-    return !m_sync || syncFolder(m_folder);
+    return !m_sync || syncFolder(m_folder) ? Replaced::Written : Replaced::Failed;
 }
 
-bool FileWriter::writeInPlace(const QByteArray &bytes) const
+FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
 {
     Descriptor file(::open(m_path.constData(), O_RDWR | O_CLOEXEC));
     struct stat old {};
     if (!file.valid() || ::fstat(file.get(), &old) != 0 || !S_ISREG(old.st_mode))
-        return false;
+        return {};
 
-    // The old content is kept aside, safely, before the file is touched.
-    QByteArray backupPath;
-    Descriptor backup = createUnique(m_folder, m_name, "~", 0600, backupPath);
-    if (!backup.valid() && !m_ownFolder.isEmpty())
-        backup = createUnique(m_ownFolder, m_name, "~", 0600, backupPath);
-    if (!backup.valid())
-        return false;
-    qint64 oldSize = 0;
-    if (!copyAll(file.get(), backup.get(), oldSize)
-        || (m_sync && (::fsync(backup.get()) != 0 || !syncFolder(folderOf(backupPath))))) {
-        ::unlink(backupPath.constData());
-        return false;
+    QByteArray copyPath = copyBeside(m_folder, m_name);
+    Descriptor copy = createCopy(copyPath, m_path, file.get(), old);
+    if (!copy.valid() && errno != EEXIST && !m_keepFolder.isEmpty()) {
+        copyPath = copyInKeepFolder(m_keepFolder, m_name, old);
+        copy = createCopy(copyPath, m_path, file.get(), old);
     }
+    if (!copy.valid())
+        return errno == EEXIST ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
+    // The whole old content is on the disk before the file is touched.
+    qint64 oldSize = 0;
+    if (!copyAll(file.get(), copy.get(), oldSize)
+        || (m_sync && (::fsync(copy.get()) != 0 || !syncFolder(folderOf(copyPath))))) {
+        ::unlink(copyPath.constData());
+        return {};
+    }
+    reach(Stage::CopyKept);
 
-    if (writeAt(file.get(), bytes.constData(), bytes.size(), 0) && ::ftruncate(file.get(), off_t(bytes.size())) == 0
-        && (!m_sync || ::fsync(file.get()) == 0)) {
+    bool written = true;
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 part = std::min(kPart, bytes.size() - done);
+        written = writeAt(file.get(), bytes.constData() + done, part, off_t(done));
+        done += part;
+        if (written && done < bytes.size())
+            reach(Stage::PartWritten);
+    }
+    if (written) {
+        reach(Stage::BeforeCut);
+        written = ::ftruncate(file.get(), off_t(bytes.size())) == 0;
+    }
+    if (written) {
+        reach(Stage::BeforeSync);
+        written = !m_sync || ::fsync(file.get()) == 0;
+    }
+    if (written) {
         // A file that reports an error as it closes keeps the copy: which
         // content it holds is not known.
         if (!file.close())
-            return false;
-        ::unlink(backupPath.constData());
-        return true;
+            return {Outcome::CopyKept, copyPath};
+        ::unlink(copyPath.constData());
+        return {Outcome::Written, {}};
     }
     // The old content goes back; only then may its copy go.
     qint64 restored = 0;
-    if (copyAll(backup.get(), file.get(), restored) && restored == oldSize
-        && ::ftruncate(file.get(), off_t(oldSize)) == 0 && (!m_sync || ::fsync(file.get()) == 0))
-        ::unlink(backupPath.constData());
-    return false;
+    if (copyAll(copy.get(), file.get(), restored) && restored == oldSize
+        && ::ftruncate(file.get(), off_t(oldSize)) == 0 && (!m_sync || ::fsync(file.get()) == 0)) {
+        ::unlink(copyPath.constData());
+        return {};
+    }
+    return {Outcome::CopyKept, copyPath};
 }
 
 } // namespace platform

@@ -1,40 +1,77 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 
 namespace platform {
 
-// Puts new content into a file so that, whatever fails and even if the system
-// stops half-way, the file holds either its old content or the new one.
+// Puts new content into a file so that, whatever fails, the file holds either
+// its old content or the new one, and the write counts as done only once it
+// is on the disk.
 //
 // The new content goes into a fresh file beside the old, which takes the old
-// file's owner, group and mode and is then renamed over it. Where that would
-// change the file (an owner or group the writer cannot give, other names
-// linked to it) or where the folder takes no new file, the content is written
-// over the old file itself, after a copy of the old content has been kept
-// aside: beside the file, or in the writer's own folder. A failed write puts
-// the old content back and removes the copy; only when even that fails does
-// the copy stay, named after the file with a trailing "~".
+// file's owner, group, mode, access control list and extended attributes and
+// is then renamed over it: a crash leaves the old file or the new one. Where
+// that would change the file (an owner, group or access list the writer
+// cannot give, other names linked to it) or where the folder takes no new
+// file, the content is written over the old file itself. Its old content is
+// kept first, whole and on the disk, in a copy of the file's own mode, group
+// and access list: "<name>.zellaro-before-save" beside it, or, where that
+// folder takes no new file, "<name>.<device>-<inode>.zellaro-before-save" in
+// the keep folder the caller gives (the numbers of the file, which a write in
+// place keeps, tell apart documents of one name). The copy goes once the new
+// content, cut to its length, is on the disk. A crash during such a save can
+// leave the file torn, the new content over the start of the old; the copy
+// then holds the whole old content, and keptCopy finds it. While such a copy
+// is there the document is not written at all: the write stops and names it.
+// A failed write puts the old content back and removes the copy; only when
+// even that fails does the copy stay.
 //
-// With sync, the content, the file and its place in the folder have reached
-// the disk before the write counts as done; a failed sync is a failed write.
-// Paths are the file system's bytes; a link is written through to its file.
+// A document's path is followed through links to its file, a relative link
+// from the link's own folder. The program's own files are never followed:
+// a name that holds a link, anything but a regular file or a file of another
+// account is refused, and the file is always replaced, never written through.
+//
+// Without sync nothing reaches the disk on purpose: the write counts as done
+// once the system has it. Paths are the file system's bytes.
 class FileWriter {
 public:
-    FileWriter(const QByteArray &path, const QByteArray &ownFolder, bool sync);
+    enum class Kind { Document, OwnFile };
+    FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind = Kind::Document);
 
-    // False on any failure, the old content then still in the file.
-    bool write(const QByteArray &bytes) const;
+    enum class Outcome {
+        Written,
+        Failed,       // the file holds its old content
+        CopyInTheWay, // a copy kept by an earlier save is there: nothing was written
+        CopyKept,     // the file may be torn; its old content is in the copy
+    };
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        QByteArray copy; // the kept copy, for CopyInTheWay and CopyKept
+        explicit operator bool() const { return outcome == Outcome::Written; }
+    };
+    Result write(const QByteArray &bytes) const;
+
+    // The copy of the document's old content that a write in place kept and
+    // did not remove, beside it or in the keep folder.
+    static std::optional<QByteArray> keptCopy(const QByteArray &path, const QByteArray &keepFolder);
+
+    // For the crash tests alone: called as a write in place reaches each
+    // stage, so that a child process can be killed there.
+    enum class Stage { CopyKept, PartWritten, BeforeCut, BeforeSync };
+    static inline void (*stageHook)(Stage) = nullptr;
 
 private:
-    bool replace(const QByteArray &bytes, bool &inPlace) const;
-    bool writeInPlace(const QByteArray &bytes) const;
+    enum class Replaced { Written, Failed, InPlace };
+    Replaced replace(const QByteArray &bytes) const;
+    Result writeInPlace(const QByteArray &bytes) const;
 
     QByteArray m_path;
     QByteArray m_folder;
     QByteArray m_name;
-    QByteArray m_ownFolder;
+    QByteArray m_keepFolder;
     bool m_sync;
+    Kind m_kind;
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/folderitem.h"
 
 #include "platform/filetype.h"
-#include "platform/filewriter.h"
 #include "platform/services.h"
 
 #include <QDir>
@@ -238,13 +237,25 @@ Picture FolderItem::openAsPicture() const
     return std::make_shared<QImage>(std::move(image));
 }
 
-bool FolderItem::writeAtomically(const QByteArray &bytes, Sync sync) const
+FileWriter::Result FolderItem::writeAtomically(const QByteArray &bytes, const QString &keepFolder, Sync sync) const
 {
     if (m_path.isEmpty())
-        return false;
-    const FileWriter writer(systemPath(), QFile::encodeName(services().appFolder()),
-                            sync == Sync::ToDisk);
-    return writer.write(bytes);
+        return {};
+    return FileWriter(systemPath(), QFile::encodeName(keepFolder), sync == Sync::ToDisk).write(bytes);
+}
+
+bool FolderItem::writeOwnFile(const QByteArray &bytes, Sync sync) const
+{
+    return !m_path.isEmpty()
+           && FileWriter(systemPath(), {}, sync == Sync::ToDisk, FileWriter::Kind::OwnFile).write(bytes);
+}
+
+std::optional<QString> FolderItem::keptCopy(const QString &keepFolder) const
+{
+    if (m_path.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> copy = FileWriter::keptCopy(systemPath(), QFile::encodeName(keepFolder));
+    return copy ? std::optional(QFile::decodeName(*copy)) : std::nullopt;
 }
 
 } // namespace platform

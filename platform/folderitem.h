@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/filewriter.h"
 #include "platform/picture.h"
 
 #include <QByteArray>
@@ -62,13 +63,23 @@ public:
     // reads as absent.
     bool openOwnForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
 
-    // Writes the bytes as the file's whole content (see FileWriter): a failed
-    // write, a full disk or a crash included, leaves the old content or the
-    // new, and the file keeps its owner, group, mode and other names. False
-    // on any failure, a failed sync to disk included. A file that lives only
-    // for this run may skip the sync, which costs more than the write itself.
+    // Writes the bytes as the document's whole content (see FileWriter): a
+    // failed write, a full disk or a failed sync leaves the old content, and
+    // the file keeps its owner, group, mode, access list and other names.
+    // Where it is written in place, its old content is kept aside, in
+    // keepFolder when its own folder takes no new file. A file that lives
+    // only for this run may skip the sync, which costs more than the write.
     enum class Sync { ToDisk, No };
-    bool writeAtomically(const QByteArray &bytes, Sync sync = Sync::ToDisk) const;
+    FileWriter::Result writeAtomically(const QByteArray &bytes, const QString &keepFolder,
+                                       Sync sync = Sync::ToDisk) const;
+    // The same for the program's own files: a link, anything but a regular
+    // file or a file of another account at the name is refused, and the file
+    // is replaced, never written through.
+    bool writeOwnFile(const QByteArray &bytes, Sync sync = Sync::ToDisk) const;
+    // The path of the copy of this document that a save in place kept and did
+    // not remove (a crash, or a write that could not be undone), beside it or
+    // in keepFolder.
+    std::optional<QString> keptCopy(const QString &keepFolder) const;
 
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}

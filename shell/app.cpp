@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -90,6 +91,20 @@ void refuseStart(Language::Text message, const QString &path = {})
         text = text.arg(path);
     qWarning("%s", qPrintable(text));
     platform::services().messageBox(text);
+}
+
+// Why a document write failed; a copy of the file's old content that the
+// writer left aside is named, for the user to find.
+void reportFailedWrite(const platform::FileWriter::Result &written, Language::Text failed)
+{
+    using Outcome = platform::FileWriter::Outcome;
+    const QString copy = QFile::decodeName(written.copy);
+    QString message = Language::text(failed);
+    if (written.outcome == Outcome::CopyInTheWay)
+        message = Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
+    else if (written.outcome == Outcome::CopyKept)
+        message = Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
+    platform::services().messageBox(message);
 }
 
 } // namespace
@@ -307,6 +322,10 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
     Globali::nameDocumentAfter(item);
     m_lastFolder = Globali::documentFolder;
     Globali::visualizza(true);
+    // A save that did not finish kept the old content aside: the user is
+    // told where, and judges which to keep; neither file is touched.
+    if (const std::optional<QString> copy = item.keptCopy(platform::services().appFolder()))
+        platform::services().messageBox(Language::text(Language::Text::KeptCopyFound).arg(item.name(), *copy));
 }
 
 void App::Event_EnableMenuItems()
@@ -388,8 +407,9 @@ bool App::_FileSave_Action()
         return false;
     // The writer renames its finished file over an existing one, so that file
     // is not deleted beforehand: a failed write leaves it as it was.
-    if (!Globali::salva_presentazione(*file)) {
-        platform::services().messageBox(Language::text(Language::Text::SaveFailed));
+    const platform::FileWriter::Result written = Globali::salva_presentazione(*file);
+    if (!written) {
+        reportFailedWrite(written, Language::Text::SaveFailed);
         return false;
     }
     Globali::nameDocumentAfter(*file);
@@ -418,9 +438,14 @@ bool App::_FileImportfolder_Action()
         return false;
     // Written as documents are: a failed write leaves an existing file whole.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
-    if (bytes.isEmpty() || !target->item.writeAtomically(bytes)) {
-        platform::services().messageBox(Language::text(Language::Text::ExportFailed));
+    if (bytes.isEmpty()) {
+        reportFailedWrite({}, Language::Text::ExportFailed);
+        return false;
     }
+    const platform::FileWriter::Result written =
+        target->item.writeAtomically(bytes, platform::services().appFolder());
+    if (!written)
+        reportFailedWrite(written, Language::Text::ExportFailed);
     return false;
 }
 

@@ -48,7 +48,7 @@ Values load(const platform::FolderItem &file)
 
 bool save(const platform::FolderItem &file, const Values &values)
 {
-    return file.writeAtomically(format(values));
+    return file.writeOwnFile(format(values));
 }
 
 } // namespace Preferences

@@ -11,6 +11,7 @@
 #include "core/undo.h"
 
 #include <QDir>
+#include <csignal>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,9 @@ private slots:
     void failedSave();
     void saveThatDoesNotReachTheDisk_data();
     void saveThatDoesNotReachTheDisk();
+    void crashedSaveIsToldOf_data();
+    void crashedSaveIsToldOf();
+    void saveNotUndoneNamesTheCopy();
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
@@ -471,6 +475,133 @@ void TestDocumentCommands::saveThatDoesNotReachTheDisk()
     };
     QCOMPARE(syncFails ? onFailingSync(save) : onFullDisk(150, save), 0);
     QCOMPARE(fixture::fileContents(target), before);
+}
+
+void TestDocumentCommands::crashedSaveIsToldOf_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("inTheWay");
+    const QString englishFound = QStringLiteral(
+        "A save of \"Wall.kq4\" did not finish: its content from before that save is kept at \"%1\". Neither file "
+        "has been changed; compare them and keep the one you need.");
+    const QString italianFound = QStringLiteral(
+        "Una registrazione di \"Wall.kq4\" non si è conclusa: il contenuto precedente a quella registrazione è "
+        "conservato in \"%1\". Nessuno dei due file è stato modificato; confrontarli e tenere quello che serve.");
+    const QString englishInTheWay = QStringLiteral(
+        "Nothing was written: a copy of this file, kept by an earlier save that did not finish, is still at \"%1\". "
+        "Compare the two, keep what you need and remove the copy, then try again.");
+    const QString italianInTheWay = QStringLiteral(
+        "Non è stato scritto nulla: una copia di questo file, conservata da una registrazione precedente non "
+        "conclusa, si trova ancora in \"%1\". Confrontare i due file, tenere ciò che serve e rimuovere la copia, "
+        "poi riprovare.");
+    // A file of two names is written in place, its copy beside it.
+    QTest::newRow("two names, save, English") << true << "FileSave" << 1 << englishFound << englishInTheWay;
+    QTest::newRow("two names, export, Italian") << true << "FileImportfolder" << 2 << italianFound
+                                                << italianInTheWay;
+    // A folder that took no new file during the save: the copy is in the
+    // application's folder, and the next save would replace the file.
+    QTest::newRow("read-only folder, save, Italian") << false << "FileSave" << 2 << italianFound << italianInTheWay;
+    QTest::newRow("read-only folder, export, English") << false << "FileImportfolder" << 1 << englishFound
+                                                       << englishInTheWay;
+}
+
+// A save in place killed before the file is cut to its new length leaves a
+// torn document and a copy of its old content: opening the document names
+// the copy and changes neither file, and the next save or export over it
+// stops at the copy and says so.
+void TestDocumentCommands::crashedSaveIsToldOf()
+{
+    QFETCH(bool, beside);
+    QFETCH(QString, command);
+    QFETCH(int, lingua);
+    QFETCH(QString, found);
+    QFETCH(QString, inTheWay);
+
+    QTemporaryDir documents;
+    const QString wall = documents.filePath(QStringLiteral("Wall.kq4"));
+    const QByteArray old = textureDocument({10, 20, 30, 40, 50});
+    QVERIFY(CommandsFixture::writeFile(wall, old));
+    if (beside)
+        QVERIFY(::link(QFile::encodeName(wall).constData(),
+                       QFile::encodeName(documents.filePath(QStringLiteral("Also.kq4"))).constData())
+                == 0);
+    const auto document = platform::FolderItem::fromPath(wall);
+    QVERIFY(document);
+    const QString keep = m.services.folder.path();
+    const int killed = inChildProcess([] { return true; }, [&] {
+        std::optional<ReadOnlyFolder> locked;
+        if (!beside && !locked.emplace(documents.path()).active())
+            return 2;
+        platform::FileWriter::stageHook = [](platform::FileWriter::Stage stage) {
+            if (stage == platform::FileWriter::Stage::BeforeCut)
+                ::raise(SIGKILL);
+        };
+        return document->writeAtomically(textureDocument({45}), keep) ? 1 : 0;
+    });
+    QCOMPARE(killed, -1);
+    QVERIFY(QFile::setPermissions(documents.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray torn = fixture::fileContents(wall);
+    QVERIFY(torn.startsWith(textureDocument({45})) && torn.endsWith(old.right(10)));
+    const std::optional<QString> copy = document->keptCopy(keep);
+    QVERIFY(copy);
+    const auto removeCopy = qScopeGuard([&] { QFile::remove(*copy); });
+    QCOMPARE(QFileInfo(*copy).path(), beside ? documents.path() : keep);
+    QCOMPARE(fixture::fileContents(*copy), old);
+
+    Globali::lingua = lingua;
+    m.services.openPaths.push_back(wall);
+    QVERIFY(CommandsFixture::choose("FileOpen"));
+    QCOMPARE(m.services.messages, QStringList{found.arg(*copy)});
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
+    QCOMPARE(CommandsFixture::rowLines(), QStringList{"45 pixels/mm."});
+    QCOMPARE(fixture::fileContents(wall), torn);
+    QCOMPARE(fixture::fileContents(*copy), old);
+
+    m.services.messages.clear();
+    if (command == QLatin1String("FileSave"))
+        m.services.savePaths.push_back(wall);
+    else
+        m.services.exportTargets.push_back(std::pair(wall, QByteArray("png")));
+    QVERIFY(CommandsFixture::choose(command.toLatin1().constData()));
+    QCOMPARE(m.services.messages, QStringList{inTheWay.arg(*copy)});
+    QCOMPARE(fixture::fileContents(wall), torn);
+    QCOMPARE(fixture::fileContents(*copy), old);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
+}
+
+// A save in place that fails and cannot put the old content back names the
+// copy that holds it.
+void TestDocumentCommands::saveNotUndoneNamesTheCopy()
+{
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    Globali::lingua = 2;
+    const QString target = m.appFile(QStringLiteral("Wall.kq4"));
+    const QByteArray before = textureDocument({10, 20, 30, 40, 50});
+    QVERIFY(CommandsFixture::writeFile(target, before));
+    QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(m.appFile("Also.kq4")).constData())
+            == 0);
+    const QString copy = target + QStringLiteral(".zellaro-before-save");
+    // The application's folder serves every test of this run.
+    const auto removeAll = qScopeGuard([&] {
+        for (const QString &path : {target, copy, m.appFile(QStringLiteral("Also.kq4"))})
+            QFile::remove(path);
+    });
+
+    m.services.savePaths.push_back(target);
+    const int told = onFailingTruncate([&] {
+        const QStringList expected = {QStringLiteral(
+            "Impossibile scrivere il file, che potrebbe essere danneggiato: il contenuto precedente alla "
+            "registrazione è conservato in \"%1\".").arg(copy)};
+        return CommandsFixture::choose("FileSave") && m.services.messages == expected
+                       && Globali::nometexture == QStringLiteral("Bricks")
+                   ? 1
+                   : 0;
+    });
+    QCOMPARE(told, 1);
+    QCOMPARE(fixture::fileContents(copy), before);
 }
 
 void TestDocumentCommands::newDropsTheDocument()

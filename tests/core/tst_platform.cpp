@@ -14,12 +14,16 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtTest>
+#include <acl/libacl.h>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(platform::FolderItem::Sync)
+Q_DECLARE_METATYPE(platform::FileWriter::Stage)
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -47,8 +51,16 @@ private slots:
     void fullDiskKeepsOldFile();
     void failedSyncKeepsOldFile_data();
     void failedSyncKeepsOldFile();
+    void writeNotUndoneLeavesTheCopy();
     void writeKeepsTheFileAsItWas_data();
     void writeKeepsTheFileAsItWas();
+    void writeThroughARelativeLink_data();
+    void writeThroughARelativeLink();
+    void saveKeepsTheAccessList();
+    void killedSaveLeavesTheOldContent_data();
+    void killedSaveLeavesTheOldContent();
+    void ownFileIsNeverWrittenThrough_data();
+    void ownFileIsNeverWrittenThrough();
 };
 
 namespace {
@@ -308,7 +320,7 @@ void TestPlatform::itemsKeepTheirNameBytes()
     QVERIFY(picture.openAsPicture());
     QCOMPARE(picture.openAsPicture()->size(), QSize(3, 2));
 
-    QVERIFY(document.writeAtomically("2\r"));
+    QVERIFY(document.writeAtomically("2\r", desktop.folder.path()));
     QVERIFY(document.openForReading(read));
     QCOMPARE(read.readAll(), QByteArray("2\r"));
     read.close();
@@ -396,8 +408,8 @@ void TestPlatform::atomicWriteReplaces()
     QFETCH(platform::FolderItem::Sync, sync);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically("old\r", sync));
-    QVERIFY(target.writeAtomically("new\r", sync));
+    QVERIFY(target.writeAtomically("old\r", desktop.folder.path(), sync));
+    QVERIFY(target.writeAtomically("new\r", desktop.folder.path(), sync));
     QFile file(target.absolutePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("new\r"));
@@ -405,7 +417,7 @@ void TestPlatform::atomicWriteReplaces()
 
     // A place that cannot hold a file reports failure.
     const platform::FolderItem impossible = target.child(QStringLiteral("inside-a-file.kq4"));
-    QVERIFY(!impossible.writeAtomically("x\r", sync));
+    QVERIFY(!impossible.writeAtomically("x\r", desktop.folder.path(), sync));
 }
 
 void TestPlatform::fullDiskKeepsOldFile_data()
@@ -439,7 +451,7 @@ void TestPlatform::fullDiskKeepsOldFile()
     QFETCH(bool, linked);
     FakeServices desktop;
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
-    QVERIFY(target.writeAtomically(old));
+    QVERIFY(target.writeAtomically(old, desktop.folder.path()));
     QStringList names{QStringLiteral("doc.kq4")};
     if (linked) {
         QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
@@ -448,7 +460,8 @@ void TestPlatform::fullDiskKeepsOldFile()
         names.push_back(QStringLiteral("other.kq4"));
     }
 
-    const int wrote = onFullDisk(100, [&] { return target.writeAtomically(QByteArray(size, 'x'), sync) ? 1 : 0; });
+    const int wrote = onFullDisk(
+        100, [&] { return target.writeAtomically(QByteArray(size, 'x'), desktop.folder.path(), sync) ? 1 : 0; });
     QCOMPARE(wrote, 0);
 
     for (const QString &name : names)
@@ -476,7 +489,7 @@ void TestPlatform::failedSyncKeepsOldFile()
     const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
     QStringList names;
     if (existing) {
-        QVERIFY(target.writeAtomically("old\r"));
+        QVERIFY(target.writeAtomically("old\r", desktop.folder.path()));
         names.push_back(QStringLiteral("doc.kq4"));
     }
     if (linked) {
@@ -487,17 +500,40 @@ void TestPlatform::failedSyncKeepsOldFile()
     }
     const QByteArray before = existing ? QByteArray("old\r") : QByteArray("(missing)");
 
-    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r") ? 1 : 0; }), 0);
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", desktop.folder.path()) ? 1 : 0; }), 0);
     QCOMPARE(contents(target.absolutePath()), before);
     QCOMPARE(filesIn(desktop.folder.path()), names);
 
     using Sync = platform::FolderItem::Sync;
-    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", Sync::No) ? 1 : 0; }), 1);
+    QCOMPARE(onFailingSync([&] { return target.writeAtomically("new\r", desktop.folder.path(), Sync::No) ? 1 : 0; }),
+             1);
     QCOMPARE(contents(target.absolutePath()), QByteArray("new\r"));
     names.push_back(QStringLiteral("doc.kq4"));
     names.removeDuplicates();
     names.sort();
     QCOMPARE(filesIn(desktop.folder.path()), names);
+}
+
+// A write in place whose file cannot be cut to its length, nor then put back
+// as it was, leaves the old content in its copy and names it.
+void TestPlatform::writeNotUndoneLeavesTheCopy()
+{
+    FakeServices desktop;
+    const platform::FolderItem target = platform::FolderItem::inAppFolder(QStringLiteral("doc.kq4"));
+    const QByteArray old("old and longer\r");
+    QVERIFY(target.writeAtomically(old, desktop.folder.path()));
+    QCOMPARE(::link(QFile::encodeName(target.absolutePath()).constData(),
+                    QFile::encodeName(desktop.path(QStringLiteral("other.kq4"))).constData()),
+             0);
+    const QByteArray copy = QFile::encodeName(target.absolutePath()) + ".zellaro-before-save";
+
+    const int kept = onFailingTruncate([&] {
+        const platform::FileWriter::Result written = target.writeAtomically("new\r", desktop.folder.path());
+        return written.outcome == platform::FileWriter::Outcome::CopyKept && written.copy == copy ? 1 : 0;
+    });
+    QCOMPARE(kept, 1);
+    QCOMPARE(contents(QFile::decodeName(copy)), old);
+    QCOMPARE(target.keptCopy(desktop.folder.path()), std::optional(QFile::decodeName(copy)));
 }
 
 namespace {
@@ -507,6 +543,29 @@ constexpr uid_t kOwner = 65533;
 constexpr uid_t kSaver = 65534;
 constexpr gid_t kSaverGroup = 65534;
 constexpr gid_t kShared = 65533;
+
+// Gives a file or folder that owner, group and mode.
+bool setAccess(const QByteArray &path, uid_t owner, gid_t group, mode_t mode)
+{
+    return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+// A file of these bytes, owner, group and mode.
+bool createFile(const QByteArray &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+           && file.flush() && setAccess(path, owner, group, mode);
+}
+
+QByteArray contents(const QByteArray &path)
+{
+    return contents(QFile::decodeName(path));
+}
+
+// A third account, in the shared group and nothing else.
+constexpr uid_t kMember = 65532;
+
 
 } // namespace
 
@@ -519,21 +578,28 @@ void TestPlatform::writeKeepsTheFileAsItWas_data()
     QTest::addColumn<uint>("group");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<QByteArray>("old");
+    const QByteArray old("old\r");
     QTest::newRow("another's file, shared group") << uint(kSaver) << uint(kShared) << 0775 << uint(kOwner)
-                                                  << uint(kShared) << 0664 << false;
+                                                  << uint(kShared) << 0664 << false << old;
     QTest::newRow("another's file, saved by root") << 0u << 0u << 0755 << uint(kOwner) << uint(kShared) << 0640
-                                                   << false;
+                                                   << false << old;
     QTest::newRow("own file, shared group") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver)
-                                            << uint(kShared) << 0660 << false;
+                                            << uint(kShared) << 0660 << false << old;
     QTest::newRow("own file, set-group-id") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver)
-                                            << uint(kShared) << 02775 << false;
+                                            << uint(kShared) << 02775 << false << old;
     QTest::newRow("another's file, folder read-only") << uint(kSaver) << 0u << 0755 << uint(kOwner)
-                                                      << uint(kShared) << 0664 << false;
+                                                      << uint(kShared) << 0664 << false << old;
     QTest::newRow("own file, folder read-only") << uint(kSaver) << 0u << 0755 << uint(kSaver)
-                                                << uint(kSaverGroup) << 0644 << false;
+                                                << uint(kSaverGroup) << 0644 << false << old;
     QTest::newRow("two names") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver) << uint(kSaverGroup) << 0644
-                               << true;
-    QTest::newRow("two names, saved by root") << 0u << 0u << 0755 << uint(kOwner) << uint(kShared) << 0664 << true;
+                               << true << old;
+    QTest::newRow("two names, saved by root") << 0u << 0u << 0755 << uint(kOwner) << uint(kShared) << 0664 << true
+                                              << old;
+    // Written in place, a shorter content leaves nothing of the longer one.
+    QTest::newRow("two names, shorter content") << uint(kSaver) << uint(kShared) << 0775 << uint(kSaver)
+                                                << uint(kSaverGroup) << 0644 << true
+                                                << QByteArray("older and longer\r");
 }
 
 // Saving a document changes its content alone: owner, group, mode and every
@@ -547,6 +613,7 @@ void TestPlatform::writeKeepsTheFileAsItWas()
     QFETCH(uint, group);
     QFETCH(int, mode);
     QFETCH(bool, linked);
+    QFETCH(QByteArray, old);
     if (::geteuid() != 0)
         QSKIP("needs root, to act as other accounts");
 
@@ -554,26 +621,19 @@ void TestPlatform::writeKeepsTheFileAsItWas()
     // folder beside it.
     FakeServices desktop;
     const QByteArray own = QFile::encodeName(desktop.folder.path());
-    QCOMPARE(::chmod(own.constData(), 0755), 0);
-    QCOMPARE(::chown(own.constData(), saver, saver), 0);
+    QVERIFY(setAccess(own, saver, saver, 0755));
     QTemporaryDir shared;
     const QByteArray folder = QFile::encodeName(shared.path());
     const QByteArray path = folder + "/shared.kq4";
     const QByteArray other = folder + "/other.kq4";
-    QCOMPARE(::chown(folder.constData(), 0, folderGroup), 0);
-    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
-    QFile created(QFile::decodeName(path));
-    QVERIFY(created.open(QIODevice::WriteOnly));
-    QCOMPARE(created.write("old\r"), 4);
-    created.close();
-    QCOMPARE(::chown(path.constData(), owner, group), 0);
-    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    QVERIFY(setAccess(folder, 0, folderGroup, mode_t(folderMode)));
+    QVERIFY(createFile(path, old, owner, group, mode_t(mode)));
     if (linked)
         QCOMPARE(::link(path.constData(), other.constData()), 0);
 
     const auto target = platform::FolderItem::fromPath(QFile::decodeName(path));
     QVERIFY(target);
-    auto save = [&] { return target->writeAtomically("new\r") ? 1 : 0; };
+    auto save = [&] { return target->writeAtomically("new\r", desktop.folder.path()) ? 1 : 0; };
     QCOMPARE(saver == 0 ? save() : asAccount(saver, kSaverGroup, {kShared}, save), 1);
 
     struct stat after {};
@@ -590,6 +650,277 @@ void TestPlatform::writeKeepsTheFileAsItWas()
     }
     QCOMPARE(filesIn(shared.path()), names);
     QCOMPARE(filesIn(desktop.folder.path()), QStringList());
+}
+
+void TestPlatform::writeThroughARelativeLink_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("written in place") << true;
+}
+
+// A relative link names a file beside the link, wherever the program runs.
+void TestPlatform::writeThroughARelativeLink()
+{
+    QFETCH(bool, linked);
+    FakeServices desktop;
+    QTemporaryDir here;
+    QTemporaryDir there;
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(here.path()));
+    const QByteArray dir = QFile::encodeName(there.path()) + "/dir";
+    QCOMPARE(::mkdir(dir.constData(), 0755), 0);
+    QVERIFY(createFile(dir + "/t.kq4", "old\r", 0, 0, 0644));
+    QCOMPARE(::symlink("t.kq4", (dir + "/l.kq4").constData()), 0);
+    if (linked)
+        QCOMPARE(::link((dir + "/t.kq4").constData(), (dir + "/u.kq4").constData()), 0);
+
+    const auto target = platform::FolderItem::fromSystemPath(dir + "/l.kq4");
+    QVERIFY(target);
+    QVERIFY(target->writeAtomically("new\r", desktop.folder.path()));
+    QCOMPARE(contents(dir + "/t.kq4"), QByteArray("new\r"));
+    QCOMPARE(QFile::symLinkTarget(QFile::decodeName(dir + "/l.kq4")), QFile::decodeName(dir + "/t.kq4"));
+    if (linked)
+        QCOMPARE(contents(dir + "/u.kq4"), QByteArray("new\r"));
+    QCOMPARE(filesIn(here.path()), QStringList());
+}
+
+// A document whose access control list gives one other account the right to
+// write, and its group none, keeps that list and its extended attributes
+// through a save by its owner.
+void TestPlatform::saveKeepsTheAccessList()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    FakeServices desktop;
+    QTemporaryDir shared;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    QVERIFY(setAccess(folder, 0, kShared, 0775));
+    const QByteArray path = folder + "/acl.kq4";
+    QVERIFY(createFile(path, "old\r", kSaver, kShared, 0660));
+    const QByteArray list = "u::rw-,u:" + QByteArray::number(kOwner) + ":rw-,g::---,m::rw-,o::---";
+    acl_t given = acl_from_text(list.constData());
+    QVERIFY(given);
+    const auto freeGiven = qScopeGuard([&] { acl_free(given); });
+    QCOMPARE(acl_set_file(path.constData(), ACL_TYPE_ACCESS, given), 0);
+    QCOMPARE(::setxattr(path.constData(), "user.zellaro", "kept", 4, 0), 0);
+
+    const auto target = platform::FolderItem::fromSystemPath(path);
+    QVERIFY(target);
+    QCOMPARE(asAccount(kSaver, kSaverGroup, {kShared},
+                       [&] { return target->writeAtomically("new\r", desktop.folder.path()) ? 1 : 0; }),
+             1);
+
+    QCOMPARE(contents(path), QByteArray("new\r"));
+    acl_t kept = acl_get_file(path.constData(), ACL_TYPE_ACCESS);
+    QVERIFY(kept);
+    const auto freeKept = qScopeGuard([&] { acl_free(kept); });
+    QCOMPARE(acl_cmp(kept, given), 0);
+    char attribute[16] = {};
+    QCOMPARE(::getxattr(path.constData(), "user.zellaro", attribute, sizeof attribute), ssize_t(4));
+    QCOMPARE(QByteArray(attribute), QByteArray("kept"));
+    // The account the list names still writes it; the group's members do not read it.
+    const auto opens = [&path](int flags) { return [&path, flags] {
+        const int fd = ::open(path.constData(), flags);
+        return fd >= 0 && ::close(fd) == 0 ? 1 : 0;
+    }; };
+    QCOMPARE(asAccount(kOwner, kOwner, {}, opens(O_WRONLY)), 1);
+    QCOMPARE(asAccount(kMember, kShared, {}, opens(O_RDONLY)), 0);
+    QCOMPARE(filesIn(shared.path()), QStringList{QStringLiteral("acl.kq4")});
+}
+
+namespace {
+
+using Stage = platform::FileWriter::Stage;
+
+// The stage at which the saving child is killed.
+Stage g_killAt = Stage::CopyKept;
+
+// Old and new content: written in parts of a megabyte, the new content is
+// shorter, so that every stage leaves the file in another state.
+QByteArray oldContent()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (5 << 19); ++i)
+        bytes += "old row " + QByteArray::number(i) + "\r";
+    return bytes;
+}
+
+QByteArray newContent()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (3 << 19); ++i)
+        bytes += "new row " + QByteArray::number(i) + "\r";
+    return bytes;
+}
+
+} // namespace
+
+void TestPlatform::killedSaveLeavesTheOldContent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Stage>("stage");
+    const std::pair<const char *, Stage> stages[] = {{"after the copy", Stage::CopyKept},
+                                                     {"after part of the write", Stage::PartWritten},
+                                                     {"before the cut", Stage::BeforeCut},
+                                                     {"before the sync", Stage::BeforeSync}};
+    for (const char *file : {"two names", "another's file", "read-only folder"}) {
+        for (const auto &[name, stage] : stages)
+            QTest::addRow("%s, %s", file, name) << QString::fromLatin1(file) << stage;
+    }
+}
+
+// A save in place killed at any point leaves the whole old content in the
+// document or in its kept copy, which a later look finds and whoever could
+// read the document can read; a second save stops at that copy.
+void TestPlatform::killedSaveLeavesTheOldContent()
+{
+    QFETCH(QString, file);
+    QFETCH(Stage, stage);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    const bool linked = file == QLatin1String("two names");
+    const bool another = file == QLatin1String("another's file");
+    const bool readOnly = file == QLatin1String("read-only folder");
+
+    FakeServices desktop;
+    const QByteArray own = QFile::encodeName(desktop.folder.path());
+    QVERIFY(setAccess(own, kSaver, kSaver, 0755));
+    QTemporaryDir shared;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    QVERIFY(setAccess(folder, 0, readOnly ? 0 : kShared, readOnly ? 0755 : 0775));
+    const QByteArray path = folder + "/shared.kq4";
+    const QByteArray old = oldContent();
+    const QByteArray next = newContent();
+    const mode_t mode = another ? 0660 : 0640;
+    const gid_t group = another ? kShared : kSaverGroup;
+    QVERIFY(createFile(path, old, another ? kOwner : kSaver, group, mode));
+    if (linked)
+        QCOMPARE(::link(path.constData(), (folder + "/other.kq4").constData()), 0);
+    struct stat document {};
+    QCOMPARE(::stat(path.constData(), &document), 0);
+    const QByteArray copy = readOnly ? own + "/shared.kq4." + QByteArray::number(quint64(document.st_dev)) + '-'
+                                           + QByteArray::number(quint64(document.st_ino)) + ".zellaro-before-save"
+                                     : path + ".zellaro-before-save";
+
+    const auto target = platform::FolderItem::fromSystemPath(path);
+    QVERIFY(target);
+    g_killAt = stage;
+    const int killed = asAccount(kSaver, kSaverGroup, {kShared}, [&] {
+        platform::FileWriter::stageHook = [](Stage reached) {
+            if (reached == g_killAt)
+                ::raise(SIGKILL);
+        };
+        return target->writeAtomically(next, desktop.folder.path()) ? 1 : 0;
+    });
+    QCOMPARE(killed, -1);
+
+    QCOMPARE(contents(copy), old);
+    const QByteArray left = contents(path);
+    QCOMPARE(left == old, stage == Stage::CopyKept);
+    QCOMPARE(left == next, stage == Stage::BeforeSync);
+    if (linked)
+        QCOMPARE(contents(folder + "/other.kq4"), left);
+    QCOMPARE(target->keptCopy(desktop.folder.path()), std::optional(QFile::decodeName(copy)));
+    struct stat kept {};
+    QCOMPARE(::stat(copy.constData(), &kept), 0);
+    QCOMPARE(int(kept.st_mode & 07777), int(mode));
+    QCOMPARE(kept.st_gid, group);
+    // The document's owner, or a member of its group, reads the copy.
+    const auto reads = [&copy, &old] { return contents(copy) == old ? 1 : 0; };
+    QCOMPARE(another ? asAccount(kOwner, kOwner, {kShared}, reads) : asAccount(kMember, kSaverGroup, {}, reads), 1);
+
+    // A second save stops at the copy, names it and touches neither file.
+    const int stopped = asAccount(kSaver, kSaverGroup, {kShared}, [&] {
+        const platform::FileWriter::Result written = target->writeAtomically(next, desktop.folder.path());
+        return written.outcome == platform::FileWriter::Outcome::CopyInTheWay && written.copy == copy ? 1 : 0;
+    });
+    QCOMPARE(stopped, 1);
+    QCOMPARE(contents(path), left);
+    QCOMPARE(contents(copy), old);
+}
+
+void TestPlatform::ownFileIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a link to the user's file") << "link" << false;
+    QTest::newRow("a link to a missing file") << "dangling link" << false;
+    QTest::newRow("another's file, open to all") << "another's file" << false;
+    QTest::newRow("a pipe") << "pipe" << false;
+    QTest::newRow("the user's file of two names") << "two names" << true;
+    QTest::newRow("nothing") << "nothing" << true;
+}
+
+// In a folder its group may write, another member plants things at the name
+// of one of the program's own files: the user's save never writes through
+// them, and replaces the user's own file without touching its other names.
+void TestPlatform::ownFileIsNeverWrittenThrough()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, written);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    QTemporaryDir shared;
+    QTemporaryDir privateDir;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    const QByteArray mine = QFile::encodeName(privateDir.path());
+    QVERIFY(setAccess(folder, kSaver, kShared, 02770));
+    QVERIFY(setAccess(mine, kSaver, kSaverGroup, 0755));
+    const QByteArray name = folder + "/zellaroprfs.txt";
+    const QByteArray secret = mine + "/secret.kq4";
+    QVERIFY(createFile(secret, "secret\r", kSaver, kSaverGroup, 0600));
+
+    const QByteArray plantedBytes = planted == QLatin1String("another's file") ? "planted\r" : "";
+    const int plant = asAccount(kOwner, kOwner, {kShared}, [&] {
+        if (planted == QLatin1String("link"))
+            return ::symlink(secret.constData(), name.constData()) == 0 ? 1 : 0;
+        if (planted == QLatin1String("dangling link"))
+            return ::symlink((mine + "/missing").constData(), name.constData()) == 0 ? 1 : 0;
+        if (planted == QLatin1String("pipe"))
+            return ::mkfifo(name.constData(), 0666) == 0 ? 1 : 0;
+        if (planted == QLatin1String("another's file")) {
+            QFile file(QFile::decodeName(name));
+            return file.open(QIODevice::WriteOnly) && file.write(plantedBytes) == plantedBytes.size()
+                           && ::chmod(name.constData(), 0666) == 0
+                       ? 1
+                       : 0;
+        }
+        return 1;
+    });
+    QCOMPARE(plant, 1);
+    if (planted == QLatin1String("two names")) {
+        QVERIFY(createFile(name, "old\r", kSaver, kShared, 0640));
+        QCOMPARE(::link(name.constData(), (mine + "/also.txt").constData()), 0);
+    }
+    struct stat before {};
+    const bool existed = ::lstat(name.constData(), &before) == 0;
+
+    const auto target = platform::FolderItem::fromSystemPath(name);
+    QVERIFY(target);
+    const int wrote =
+        asAccount(kSaver, kSaverGroup, {kShared}, [&] { return target->writeOwnFile("prefs\n") ? 1 : 0; });
+    QCOMPARE(wrote, written ? 1 : 0);
+
+    QCOMPARE(contents(secret), QByteArray("secret\r"));
+    QVERIFY(!QFile::exists(QFile::decodeName(mine + "/missing")));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after) == 0, existed || written);
+    if (written) {
+        QVERIFY(S_ISREG(after.st_mode));
+        QCOMPARE(contents(name), QByteArray("prefs\n"));
+        QCOMPARE(int(after.st_nlink), 1);
+    } else {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (planted == QLatin1String("another's file"))
+            QCOMPARE(contents(name), plantedBytes);
+    }
+    if (planted == QLatin1String("two names")) {
+        QCOMPARE(contents(mine + "/also.txt"), QByteArray("old\r"));
+        QCOMPARE(int(after.st_mode & 07777), 0640);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
