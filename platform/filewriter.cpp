@@ -7,6 +7,7 @@
 #include <attr/libattr.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -172,13 +173,15 @@ bool copyAccess(const QByteArray &fromPath, int from, const QByteArray &toPath, 
            && ::attr_copy_fd(fromPath.constData(), from, toPath.constData(), to, nullptr, nullptr) == 0;
 }
 
-// A new file at path, readable by whoever may read the file: its group where
-// the writer may give it, and its mode and access list. Where the group cannot
-// be given, the group's rights are not given to another group. Invalid, with
-// errno set by the creation, when the path could not be made.
-Descriptor createCopy(const QByteArray &path, const QByteArray &filePath, int file, const struct stat &old)
+// A new file in the folder, under a name of its own, readable by whoever may
+// read the file: its group where the writer may give it, and its mode and
+// access list. Where the group cannot be given, the group's rights are not
+// given to another group. Invalid, with errno set by the creation, when no
+// file could be made there.
+Descriptor createCopy(const QByteArray &folder, const QByteArray &name, const QByteArray &filePath, int file,
+                      const struct stat &old, QByteArray &path)
 {
-    Descriptor copy(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor copy = createUnique(folder, name, "", 0600, path);
     if (!copy.valid())
         return copy;
     struct stat made {};
@@ -189,6 +192,21 @@ Descriptor createCopy(const QByteArray &path, const QByteArray &filePath, int fi
     // Set-id bits do not belong on a copy.
     ::fchmod(copy.get(), old.st_mode & (sameGroup ? 0777 : 0707));
     return copy;
+}
+
+// Gives the finished copy its fixed name, never over a file of that name:
+// whatever stands there is the user's to judge. False with errno EEXIST then.
+bool nameCopy(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename so can still make a second name.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 // Written in parts, each a stage a crash may stop at.
@@ -302,18 +320,29 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
     if (!file.valid() || ::fstat(file.get(), &old) != 0 || !S_ISREG(old.st_mode))
         return {};
 
+    // The copy takes its fixed name only once it holds the whole old content
+    // on the disk, so that no crash leaves a part of it under that name.
     QByteArray copyPath = copyBeside(m_folder, m_name);
-    Descriptor copy = createCopy(copyPath, m_path, file.get(), old);
-    if (!copy.valid() && errno != EEXIST && !m_keepFolder.isEmpty()) {
+    QByteArray unfinished;
+    Descriptor copy = createCopy(m_folder, m_name, m_path, file.get(), old, unfinished);
+    if (!copy.valid() && !m_keepFolder.isEmpty()) {
         copyPath = copyInKeepFolder(m_keepFolder, m_name, old);
-        copy = createCopy(copyPath, m_path, file.get(), old);
+        copy = createCopy(m_keepFolder, m_name, m_path, file.get(), old, unfinished);
     }
     if (!copy.valid())
-        return errno == EEXIST ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
-    // The whole old content is on the disk before the file is touched.
+        return {};
     qint64 oldSize = 0;
-    if (!copyAll(file.get(), copy.get(), oldSize)
-        || (m_sync && (::fsync(copy.get()) != 0 || !syncFolder(folderOf(copyPath))))) {
+    if (!copyAll(file.get(), copy.get(), oldSize) || (m_sync && ::fsync(copy.get()) != 0)) {
+        ::unlink(unfinished.constData());
+        return {};
+    }
+    reach(Stage::CopyMade);
+    if (!nameCopy(unfinished, copyPath)) {
+        const bool taken = errno == EEXIST;
+        ::unlink(unfinished.constData());
+        return taken ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
+    }
+    if (m_sync && !syncFolder(folderOf(copyPath))) {
         ::unlink(copyPath.constData());
         return {};
     }

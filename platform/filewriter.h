@@ -15,8 +15,8 @@ namespace platform {
 // that would change the file (an owner, group or access list the writer
 // cannot give, other names linked to it) or where the folder takes no new
 // file, the content is written over the old file itself. Its old content is
-// kept first, whole and on the disk, in a copy of the file's own mode, group
-// and access list: "<name>.zellaro-before-save" beside it, or, where that
+// kept first in a copy of the file's own mode, group and access list, which
+// takes its name only once it is whole and on the disk: "<name>.zellaro-before-save" beside it, or, where that
 // folder takes no new file, "<name>.<device>-<inode>.zellaro-before-save" in
 // the keep folder the caller gives (the numbers of the file, which a write in
 // place keeps, tell apart documents of one name). The copy goes once the new
@@ -58,7 +58,7 @@ public:
 
     // For the crash tests alone: called as a write in place reaches each
     // stage, so that a child process can be killed there.
-    enum class Stage { CopyKept, PartWritten, BeforeCut, BeforeSync };
+    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync };
     static inline void (*stageHook)(Stage) = nullptr;
 
 private:

@@ -761,7 +761,8 @@ void TestPlatform::killedSaveLeavesTheOldContent_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Stage>("stage");
-    const std::pair<const char *, Stage> stages[] = {{"after the copy", Stage::CopyKept},
+    const std::pair<const char *, Stage> stages[] = {{"before the copy is named", Stage::CopyMade},
+                                                     {"after the copy", Stage::CopyKept},
                                                      {"after part of the write", Stage::PartWritten},
                                                      {"before the cut", Stage::BeforeCut},
                                                      {"before the sync", Stage::BeforeSync}};
@@ -816,6 +817,20 @@ void TestPlatform::killedSaveLeavesTheOldContent()
     });
     QCOMPARE(killed, -1);
 
+    if (stage == Stage::CopyMade) {
+        // A copy not yet whole never stands under the name the user is told
+        // of, and does not stop the next save.
+        QCOMPARE(contents(path), old);
+        QVERIFY(!QFile::exists(QFile::decodeName(copy)));
+        QCOMPARE(target->keptCopy(desktop.folder.path()), std::nullopt);
+        const int saved = asAccount(kSaver, kSaverGroup, {kShared}, [&] {
+            return target->writeAtomically(next, desktop.folder.path()) ? 1 : 0;
+        });
+        QCOMPARE(saved, 1);
+        QCOMPARE(contents(path), next);
+        QVERIFY(!QFile::exists(QFile::decodeName(copy)));
+        return;
+    }
     QCOMPARE(contents(copy), old);
     const QByteArray left = contents(path);
     QCOMPARE(left == old, stage == Stage::CopyKept);
