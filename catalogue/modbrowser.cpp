@@ -6,8 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace modbrowser {
 
@@ -90,30 +90,9 @@ bool isAppFolder(const QByteArray &folder)
     return app && placeOf(folder) == app;
 }
 
-QByteArray folderPart(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : QByteArray("/");
-}
-
 QString namePart(const QByteArray &path)
 {
     return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-}
-
-// What a link at the path names, taken from the link's own folder; empty
-// when the path is no link.
-QByteArray linkTarget(const QByteArray &path)
-{
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return {};
-    QByteArray target(qsizetype(info.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size())
-        return {};
-    target.truncate(length);
-    return target.startsWith('/') ? target : folderPart(path) + '/' + target;
 }
 
 // inAppFolder(the system path of the item's folder) is asked only of a
@@ -124,7 +103,7 @@ bool entryRule(const platform::FolderItem &item, InAppFolder inAppFolder)
     if (item.typeName() != kTextureType)
         return false;
     const QByteArray path = platform::nativePath(item.pathBytes());
-    return !isSnapshotName(namePart(path)) || !inAppFolder(folderPart(path));
+    return !isSnapshotName(namePart(path)) || !inAppFolder(platform::folderOfSystemPath(path));
 }
 
 } // namespace
@@ -137,15 +116,14 @@ bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
 bool writesOverSnapshot(const platform::FolderItem &file)
 {
     // The writer writes through a link at the name, and a link may dangle:
-    // every name along the chain counts, up to the kernel's own limit.
-    constexpr int kMaxLinks = 40;
-    QByteArray path = platform::nativePath(file.pathBytes());
-    for (int step = 0; step <= kMaxLinks && !path.isEmpty(); ++step) {
-        if (isSnapshotName(namePart(path)) && isAppFolder(folderPart(path)))
-            return true;
-        path = linkTarget(path);
-    }
-    return false;
+    // every name along the chain counts.
+    const QByteArray path = platform::nativePath(file.pathBytes());
+    if (path.isEmpty())
+        return false;
+    const QList<QByteArray> chain = platform::linkChain(path);
+    return std::any_of(chain.begin(), chain.end(), [](const QByteArray &name) {
+        return isSnapshotName(namePart(name)) && isAppFolder(platform::folderOfSystemPath(name));
+    });
 }
 
 bool isAppFolder(const platform::FolderItem &folder)

@@ -1,5 +1,7 @@
 #include "platform/filewriter.h"
 
+#include "platform/folderitem.h"
+
 #include <QRandomGenerator>
 
 #include <acl/libacl.h>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,26 +46,6 @@ public:
 private:
     int m_fd;
 };
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-}
-
-// The file a chain of links ends at, whether or not it exists yet.
-QByteArray finalPath(QByteArray path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (size < 0 || size >= PATH_MAX)
-            break;
-        target.truncate(size);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
-    }
-    return path;
-}
 
 // A new file "name.XXXXXX" and the suffix in the folder, of a name no file had.
 Descriptor createUnique(const QByteArray &folder, const QByteArray &name, const char *suffix, mode_t mode,
@@ -156,7 +137,7 @@ std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &k
     if (name.isEmpty())
         return std::nullopt;
     struct stat info {};
-    if (const QByteArray beside = copyBeside(folderOf(path), name); ::lstat(beside.constData(), &info) == 0)
+    if (const QByteArray beside = copyBeside(folderOfSystemPath(path), name); ::lstat(beside.constData(), &info) == 0)
         return beside;
     if (keepFolder.isEmpty() || ::stat(path.constData(), &info) != 0)
         return std::nullopt;
@@ -221,7 +202,7 @@ void reach(FileWriter::Stage stage)
 } // namespace
 
 FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind)
-    : m_path(kind == Kind::Document ? finalPath(path) : path), m_folder(folderOf(m_path)),
+    : m_path(kind == Kind::Document ? linkChain(path).constLast() : path), m_folder(folderOfSystemPath(m_path)),
       m_name(m_path.mid(m_path.lastIndexOf('/') + 1)), m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
 {
 }
@@ -249,7 +230,7 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 
 std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QByteArray &keepFolder)
 {
-    return keptCopyOf(finalPath(path), keepFolder);
+    return keptCopyOf(linkChain(path).constLast(), keepFolder);
 }
 
 // The new content in a new file renamed over the old. InPlace tells that this
@@ -342,7 +323,7 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
         ::unlink(unfinished.constData());
         return taken ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
     }
-    if (m_sync && !syncFolder(folderOf(copyPath))) {
+    if (m_sync && !syncFolder(folderOfSystemPath(copyPath))) {
         ::unlink(copyPath.constData());
         return {};
     }

@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -133,6 +134,28 @@ QByteArray cleanSystemPath(const QByteArray &path)
     // Cleaned byte by byte: "/", "." and ".." are ASCII, and no byte of a
     // longer UTF-8 sequence is.
     return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+QByteArray folderOfSystemPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
+QList<QByteArray> linkChain(const QByteArray &path)
+{
+    constexpr int kMaxLinks = 40;
+    QList<QByteArray> chain{path};
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
+        const QByteArray &name = chain.constLast();
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (size < 0 || size >= PATH_MAX)
+            break;
+        target.truncate(size);
+        chain << (target.startsWith('/') ? target : folderOfSystemPath(name) + '/' + target);
+    }
+    return chain;
 }
 
 QByteArray currentFolder()

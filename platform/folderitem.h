@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -102,5 +103,12 @@ QByteArray nativePath(const QString &pathBytes);
 QByteArray currentFolder();
 // A path in those bytes without "." and ".." steps and doubled slashes.
 QByteArray cleanSystemPath(const QByteArray &path);
+// The folder part of a path in those bytes: "/" for a name in the root, "."
+// for a bare name.
+QByteArray folderOfSystemPath(const QByteArray &path);
+// The names a chain of links leads through from the path, the path itself
+// first and the name it ends at last, which need not exist. A relative link
+// is taken from its own folder; the chain stops after the kernel's limit.
+QList<QByteArray> linkChain(const QByteArray &path);
 
 } // namespace platform

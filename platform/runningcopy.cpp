@@ -1,5 +1,7 @@
 #include "platform/runningcopy.h"
 
+#include "platform/folderitem.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -53,11 +55,6 @@ bool isPrivateFolder(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0 && isPrivate(info);
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    return path.left(path.lastIndexOf('/'));
-}
-
 QByteArray nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -98,7 +95,7 @@ QByteArray makeSocketFolder()
 // this application folder's name. Anything else is left as it is.
 void removeLeftover(const QByteArray &socketPath, const QByteArray &socketName)
 {
-    const QByteArray folder = folderOf(socketPath);
+    const QByteArray folder = folderOfSystemPath(socketPath);
     if (nameOf(socketPath) != socketName || !isSocketFolderName(nameOf(folder)) || !isPrivateFolder(folder))
         return;
     struct stat info {};
@@ -276,7 +273,7 @@ RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &docume
     if (!path->startsWith('/'))
         return Reach::Foreign;
     struct stat folder {};
-    if (::lstat(folderOf(*path).constData(), &folder) != 0)
+    if (::lstat(folderOfSystemPath(*path).constData(), &folder) != 0)
         return errno == ENOENT ? Reach::NotYet : Reach::Foreign;
     if (!isPrivate(folder))
         return Reach::Foreign;
