@@ -6,6 +6,20 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+// Gives the calling process a mount namespace of its own, private so that
+// nothing mounted in it reaches the test's; false when the system refuses
+// (no root, no mount namespaces).
+inline bool ownMountNamespace()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Shows `from` also at `to`, an existing file or folder.
+inline bool bindMount(const char *from, const char *to)
+{
+    return ::mount(from, to, nullptr, MS_BIND, nullptr) == 0;
+}
+
 // What a child gives when the system let it have no mount of its own.
 constexpr int kNoBindMount = 77;
 
@@ -19,9 +33,7 @@ template <typename Body>
 int withBindMount(const QByteArray &from, const QByteArray &to, Body body)
 {
     return inChildProcess([] { return true; }, [&from, &to, &body] {
-        // Private, so that the mount does not reach the test's own namespace.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+        if (!ownMountNamespace() || !bindMount(from.constData(), to.constData()))
             return kNoBindMount;
         return body();
     });

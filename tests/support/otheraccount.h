@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bindmount.h"
 #include "childprocess.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 
 #include <grp.h>
 #include <initializer_list>
-#include <sched.h>
-#include <sys/mount.h>
 #include <vector>
 
 // Turns the calling process, for good, into another account: user uid,
@@ -50,10 +49,8 @@ public:
     // root, no mount namespaces).
     bool enter() const
     {
-        return !m_passwd.isEmpty() && !m_group.isEmpty() && ::unshare(CLONE_NEWNS) == 0
-               && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-               && ::mount(m_passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
-               && ::mount(m_group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+        return !m_passwd.isEmpty() && !m_group.isEmpty() && ownMountNamespace()
+               && bindMount(m_passwd.constData(), "/etc/passwd") && bindMount(m_group.constData(), "/etc/group");
     }
 
 private:
