@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -71,23 +73,39 @@ bool isSocketFolderName(const QByteArray &name)
         && std::all_of(name.begin() + prefix.size(), name.end(), letterOrDigit);
 }
 
-// A new folder of this user's alone, in the session's runtime folder when it
-// is sound, else in the temporary folder; empty when none could be made.
-QByteArray makeSocketFolder()
+// Whether a socket path has the one form a copy publishes: absolute, without
+// a NUL that would cut it short, in a socket folder of ours, under this
+// application folder's socket name. Nothing else in the lock file is called
+// or removed.
+bool isChannelForm(const QByteArray &path, const QByteArray &socketName)
+{
+    return path.startsWith('/') && !path.contains('\0') && nameOf(path) == socketName
+        && isSocketFolderName(nameOf(folderOfSystemPath(path)));
+}
+
+// A new folder of this user's alone for the socket: in the session's runtime
+// folder when it is sound, else in the temporary folder, else in /tmp; the
+// first where the socket's whole path fits a socket address. Empty when none
+// could be made.
+QByteArray makeSocketFolder(const QByteArray &socketName)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray base =
-        runtime.startsWith('/') && isPrivateFolder(runtime) ? runtime : QFile::encodeName(QDir::tempPath());
-    QByteArray folder = base + '/' + kFolderPrefix + QByteArray(kFolderRandom, 'X');
-    if (!::mkdtemp(folder.data()))
-        return {};
-    // A umask may have narrowed mkdtemp's 0700; no one else can reach the
-    // new folder to change it meanwhile.
-    if (::chmod(folder.constData(), 0700) != 0 || !isPrivateFolder(folder)) {
+    QList<QByteArray> bases;
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        bases << runtime;
+    bases << QFile::encodeName(QDir::tempPath()) << QByteArrayLiteral("/tmp");
+    for (const QByteArray &base : std::as_const(bases)) {
+        QByteArray folder = base + '/' + kFolderPrefix + QByteArray(kFolderRandom, 'X');
+        if (size_t(folder.size() + 1 + socketName.size()) >= sizeof(sockaddr_un::sun_path)
+            || !::mkdtemp(folder.data()))
+            continue;
+        // A umask may have narrowed mkdtemp's 0700; no one else can reach the
+        // new folder to change it meanwhile.
+        if (::chmod(folder.constData(), 0700) == 0 && isPrivateFolder(folder))
+            return folder;
         ::rmdir(folder.constData());
-        return {};
     }
-    return folder;
+    return {};
 }
 
 // What a crashed copy left: its socket and the folder made for it go only
@@ -96,7 +114,7 @@ QByteArray makeSocketFolder()
 void removeLeftover(const QByteArray &socketPath, const QByteArray &socketName)
 {
     const QByteArray folder = folderOfSystemPath(socketPath);
-    if (nameOf(socketPath) != socketName || !isSocketFolderName(nameOf(folder)) || !isPrivateFolder(folder))
+    if (!isChannelForm(socketPath, socketName) || !isPrivateFolder(folder))
         return;
     struct stat info {};
     if (::lstat(socketPath.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid())
@@ -267,11 +285,13 @@ RunningCopy::Reach RunningCopy::sendTo(int lock, const QList<QByteArray> &docume
         return Reach::NotYet;
     if (path->isEmpty())
         return Reach::NoChannel;
+    // The lock file is the user's own, but whatever else it may name (another
+    // program's socket, a path cut short by a NUL) is no channel of ours.
+    if (!isChannelForm(*path, QFile::encodeName(serverName(m_folder))))
+        return Reach::NoChannel;
     m_channel = QFile::decodeName(*path);
-    // The lock file is the user's own, but the paths go only into a folder
-    // only this user can enter. A folder gone is a copy that is quitting.
-    if (!path->startsWith('/'))
-        return Reach::Foreign;
+    // The paths go only into a folder only this user can enter. A folder
+    // gone is a copy that is quitting.
     struct stat folder {};
     if (::lstat(folderOfSystemPath(*path).constData(), &folder) != 0)
         return errno == ENOENT ? Reach::NotYet : Reach::Foreign;
@@ -311,7 +331,7 @@ void RunningCopy::listen()
         removeLeftover(*left, name);
     publish(m_lock, {});
     QByteArray line = "\n";
-    m_socketFolder = makeSocketFolder();
+    m_socketFolder = makeSocketFolder(name);
     if (m_socketFolder.isEmpty()) {
         qWarning("Zellaro: cannot make a folder for the socket; later starts cannot hand over");
     } else {
@@ -348,24 +368,68 @@ void RunningCopy::accept()
 
 void RunningCopy::receive(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() > kMaxRequest) {
+    // Left in the socket until the request is whole.
+    const Request request = readRequest(socket->peek(std::min(socket->bytesAvailable(), kMaxRequest + 1)));
+    switch (request.state) {
+    case Request::State::Partial:
+        return;
+    case Request::State::Refused:
         socket->abort();
         return;
+    case Request::State::Whole:
+        break;
     }
-    QDataStream in(socket);
-    in.setVersion(kStreamVersion);
-    in.startTransaction();
-    QList<QByteArray> paths;
-    in >> paths;
-    if (!in.commitTransaction()) {
-        if (in.status() != QDataStream::ReadPastEnd)
-            socket->abort();
-        return;
-    }
+    // One request a connection: whatever follows it is not read.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write("1");
     socket->flush();
     socket->disconnectFromServer();
-    emit documentsRequested(paths);
+    emit documentsRequested(request.paths);
+}
+
+RunningCopy::Request RunningCopy::readRequest(const QByteArray &bytes)
+{
+    // QDataStream's list of byte arrays, read here so that no count or
+    // length the sender claims reserves memory before the bytes are there:
+    // a big-endian count, then each path as a big-endian length and its bytes.
+    using State = Request::State;
+    if (bytes.size() > kMaxRequest)
+        return {State::Refused, {}};
+    qsizetype at = 0;
+    const auto number = [&bytes, &at]() -> std::optional<quint32> {
+        if (bytes.size() - at < qsizetype(sizeof(quint32)))
+            return std::nullopt;
+        const quint32 value = qFromBigEndian<quint32>(bytes.constData() + at);
+        at += qsizetype(sizeof(quint32));
+        return value;
+    };
+    const std::optional<quint32> count = number();
+    if (!count)
+        return {State::Partial, {}};
+    // Each path takes at least the four bytes of its length.
+    if (*count > quint64(kMaxRequest - at) / sizeof(quint32))
+        return {State::Refused, {}};
+    QList<QByteArray> paths;
+    for (quint32 i = 0; i < *count; ++i) {
+        const std::optional<quint32> size = number();
+        if (!size)
+            return {State::Partial, {}};
+        // A null array's length, 0xffffffff, is refused here too.
+        if (*size > quint64(kMaxRequest - at))
+            return {State::Refused, {}};
+        if (bytes.size() - at < qsizetype(*size))
+            return {State::Partial, {}};
+        const QByteArray path = bytes.mid(at, qsizetype(*size));
+        at += qsizetype(*size);
+        // A start sends its paths made absolute; anything else would resolve
+        // against this copy's folder, where its own files lie.
+        if (!path.startsWith('/'))
+            return {State::Refused, {}};
+        paths << path;
+    }
+    if (at != bytes.size())
+        return {State::Refused, {}};
+    return {State::Whole, paths};
 }
 
 } // namespace platform

@@ -14,11 +14,12 @@ namespace platform {
 // snapshot and preferences files. The copy that runs holds a lock on a file in
 // that folder for its whole run, listens on a local socket in a folder it has
 // just made under a name nobody can take in advance (in the user's runtime
-// folder, else in the temporary folder), and writes the socket's path into the
-// lock file. A later start of the same user finds the lock held, reads that
-// path, hands the running copy its documents through the socket and ends.
-// Neither side talks to a process of another user, and document paths travel
-// as the file system's bytes.
+// folder, else in the temporary folder, else in /tmp, wherever its path fits
+// a socket address), and writes the socket's path into the lock file. A later
+// start of the same user finds the lock held, reads that path, hands the
+// running copy its documents through the socket and ends. Neither side talks
+// to a process of another user, or through a path of another form, and
+// document paths travel as the file system's bytes.
 class RunningCopy : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,18 @@ public:
     // The socket's name inside its folder: the same for every start of one
     // user in one application folder.
     static QString serverName(const QString &appFolder);
+
+    // What the running copy makes of the bytes a later start has sent so
+    // far: the document paths once they are all there, Partial while more
+    // may follow, Refused for anything a start of this program does not send
+    // (a count the message cannot hold, a path that is not absolute, bytes
+    // past the list).
+    struct Request {
+        enum class State { Whole, Partial, Refused };
+        State state = State::Partial;
+        QList<QByteArray> paths;
+    };
+    static Request readRequest(const QByteArray &bytes);
 
 signals:
     // A later start asked this copy to open these documents.

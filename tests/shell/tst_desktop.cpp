@@ -438,6 +438,7 @@ void TestDesktop::startThatCannotRunSaysSo_data()
     QTest::newRow("channel in an open folder, Italian")
         << open << QByteArray("2") << "appartiene a un altro account o non si trova in una tua cartella privata";
     QTest::newRow("copy that does not answer, English") << silent << QByteArray("1") << "did not answer in time";
+    QTest::newRow("copy that does not answer, Italian") << silent << QByteArray("2") << "non ha risposto in tempo";
 }
 
 // A start that can neither reach a running copy nor take the application
@@ -464,12 +465,18 @@ void TestDesktop::startThatCannotRunSaysSo()
     if (obstacle == QLatin1String("fifo")) {
         QVERIFY(::mkfifo(lockPath.constData(), 0600) == 0);
     } else {
-        // A running copy of the test's making, which names its socket so.
-        if (obstacle == QLatin1String("open folder"))
-            QVERIFY(QFile::setPermissions(channel.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                              | QFile::ReadOther | QFile::ExeOther));
-        if (obstacle != QLatin1String("no channel"))
-            published = QFile::encodeName(channel.filePath(QStringLiteral("socket")));
+        // A running copy of the test's making, which names its socket so, in
+        // a socket folder of the program's by its name.
+        if (obstacle != QLatin1String("no channel")) {
+            const QString socketFolder = channel.filePath(QStringLiteral("zellaro-Ab3xY9"));
+            QVERIFY(QDir().mkdir(socketFolder));
+            QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+            if (obstacle == QLatin1String("open folder"))
+                rights |= QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(socketFolder, rights));
+            published = QFile::encodeName(socketFolder + QLatin1Char('/')
+                                          + platform::RunningCopy::serverName(folder.path()));
+        }
         published += '\n';
         lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);

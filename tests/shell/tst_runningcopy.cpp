@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,8 @@ private slots:
     void handsOverAcrossEnvironments_data();
     void handsOverAcrossEnvironments();
     void startsAtOnceMakeOneCopy();
+    void startWhileTheCopyQuitsWaits_data();
+    void startWhileTheCopyQuitsWaits();
     void crashedCopyLeavesNoObstacle();
     void quittingCopyLeavesALaterCopysLock_data();
     void quittingCopyLeavesALaterCopysLock();
@@ -47,6 +50,10 @@ private slots:
     void strangerAtTheOldFolderNameBlocksNothing();
     void refusedStartNamesTheCause_data();
     void refusedStartNamesTheCause();
+    void lockNamingNoChannelOfOursIsLeftAlone_data();
+    void lockNamingNoChannelOfOursIsLeftAlone();
+    void requestNotFromAStartIsRefused_data();
+    void requestNotFromAStartIsRefused();
     void lockPlaceNotAPlainFileOfOwn_data();
     void lockPlaceNotAPlainFileOfOwn();
     void strangersLockAndDeadSocketChangeNothing();
@@ -60,6 +67,9 @@ private:
     QProcessEnvironment environment(const QString &runtime) const;
     QByteArray lockPath() const { return QFile::encodeName(m_folder->filePath(platform::RunningCopy::lockFileName())); }
     QByteArray published() const;
+    int writeLock(const QByteArray &line, bool held) const;
+    static Start *oneRunsTheOthersHandOver(const std::vector<std::unique_ptr<Start>> &starts,
+                                           QList<QByteArray> *handed);
 
     std::unique_ptr<QTemporaryDir> m_folder;  // the application folder
     std::unique_ptr<QTemporaryDir> m_shared;  // the temporary folder every account may write
@@ -355,6 +365,7 @@ std::unique_ptr<TestRunningCopy::Start> TestRunningCopy::launch(const QList<QByt
 {
     auto start = std::make_unique<Start>();
     start->process.setProcessEnvironment(given.isEmpty() ? environment(m_runtime->path()) : given);
+    start->process.setWorkingDirectory(m_shared->path());
     QStringList arguments{m_folder->path()};
     for (const QByteArray &path : paths)
         arguments << QString::fromLatin1(path.toHex());
@@ -385,15 +396,54 @@ QByteArray TestRunningCopy::published() const
     return lock.readLine().trimmed();
 }
 
+// The lock file with the line a copy publishes, held as by a running copy or
+// free as a crashed one leaves it; the descriptor, -1 when it failed.
+int TestRunningCopy::writeLock(const QByteArray &line, bool held) const
+{
+    const int lock = ::open(lockPath().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0
+        && ((held && ::flock(lock, LOCK_EX) != 0) || ::write(lock, line.constData(), size_t(line.size())) != line.size())) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
+// Starts of paths "/d/<index>" all under way: the one that runs, when it is
+// the only one, and the paths of those that handed over.
+TestRunningCopy::Start *TestRunningCopy::oneRunsTheOthersHandOver(const std::vector<std::unique_ptr<Start>> &starts,
+                                                                 QList<QByteArray> *handed)
+{
+    Start *running = nullptr;
+    int runs = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const QByteArray line = starts[i]->line();
+        if (line == "running") {
+            running = starts[i].get();
+            ++runs;
+        } else if (line == "handed") {
+            *handed << "/d/" + QByteArray::number(qulonglong(i));
+        } else {
+            qWarning("a start ended: %s", line.constData());
+        }
+    }
+    return runs == 1 ? running : nullptr;
+}
+
 void TestRunningCopy::handsOverAcrossEnvironments_data()
 {
     QTest::addColumn<bool>("firstHasRuntime");
     QTest::addColumn<bool>("secondHasRuntime");
     QTest::addColumn<bool>("secondOtherTemporary");
-    QTest::newRow("same environment") << true << true << false;
-    QTest::newRow("other temporary folder") << true << true << true;
-    QTest::newRow("other runtime folder") << true << false << false;
-    QTest::newRow("no runtime folder, then one") << false << true << true;
+    // The first start's runtime folder, if any, and temporary folder lie too
+    // deep for a socket's path.
+    QTest::addColumn<bool>("firstFoldersTooDeep");
+    QTest::newRow("same environment") << true << true << false << false;
+    QTest::newRow("other temporary folder") << true << true << true << false;
+    QTest::newRow("other runtime folder") << true << false << false << false;
+    QTest::newRow("no runtime folder, then one") << false << true << true << false;
+    QTest::newRow("no runtime folder, the temporary one too deep") << false << false << false << true;
+    QTest::newRow("runtime and temporary folders too deep") << true << true << false << true;
 }
 
 // Whatever the environment says, one application folder has one copy, and a
@@ -403,10 +453,23 @@ void TestRunningCopy::handsOverAcrossEnvironments()
     QFETCH(bool, firstHasRuntime);
     QFETCH(bool, secondHasRuntime);
     QFETCH(bool, secondOtherTemporary);
+    QFETCH(bool, firstFoldersTooDeep);
     QTemporaryDir otherRuntime;
     QTemporaryDir otherTemporary;
 
-    QCOMPARE(outcome({}, environment(firstHasRuntime ? m_runtime->path() : QString())), QStringLiteral("running"));
+    QProcessEnvironment first = environment(firstHasRuntime ? m_runtime->path() : QString());
+    if (firstFoldersTooDeep) {
+        // A socket's path holds at most 107 bytes.
+        const QString deep(90, QLatin1Char('d'));
+        const QString runtime = m_runtime->filePath(deep);
+        const QString temporary = m_shared->filePath(deep);
+        QVERIFY(QDir().mkdir(runtime) && QDir().mkdir(temporary));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        if (firstHasRuntime)
+            first.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        first.insert(QStringLiteral("TMPDIR"), temporary);
+    }
+    QCOMPARE(outcome({}, first), QStringLiteral("running"));
     QProcessEnvironment second = environment(secondHasRuntime ? otherRuntime.path() : QString());
     if (secondOtherTemporary)
         second.insert(QStringLiteral("TMPDIR"), otherTemporary.path());
@@ -428,22 +491,50 @@ void TestRunningCopy::startsAtOnceMakeOneCopy()
         starts.push_back(launch({"/d/" + QByteArray::number(i)}, each));
     }
     QList<QByteArray> handed;
-    Start *running = nullptr;
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray line = starts[size_t(i)]->line();
-        if (line == "running") {
-            QVERIFY2(!running, "two copies run on one folder");
-            running = starts[size_t(i)].get();
-        } else {
-            QCOMPARE(line, QByteArray("handed"));
-            handed << "/d/" + QByteArray::number(i);
-        }
-    }
-    QVERIFY(running);
+    Start *running = oneRunsTheOthersHandOver(starts, &handed);
+    QVERIFY2(running, "not one copy runs on the folder");
+    QCOMPARE(handed.size(), 5);
     QTRY_COMPARE(running->received().size(), handed.size());
     QList<QByteArray> received = running->received();
     std::sort(received.begin(), received.end());
     QCOMPARE(received, handed);
+}
+
+void TestRunningCopy::startWhileTheCopyQuitsWaits_data()
+{
+    QTest::addColumn<int>("starts");
+    QTest::newRow("one start") << 1;
+    QTest::newRow("two starts") << 2;
+}
+
+// The copy that holds the lock has removed its socket's folder but not yet
+// let the lock go, as while it quits. A start meanwhile waits for it, then
+// runs, or hands over to the start that ran.
+void TestRunningCopy::startWhileTheCopyQuitsWaits()
+{
+    QFETCH(int, starts);
+    const QByteArray gone = QFile::encodeName(m_shared->filePath(QStringLiteral("zellaro-Gone00")));
+    const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
+    const int lock = writeLock(gone + '/' + name + '\n', true);
+    QVERIFY(lock >= 0);
+    auto quits = qScopeGuard([lock] { ::close(lock); });
+    std::vector<std::unique_ptr<Start>> waiting;
+    for (int i = 0; i < starts; ++i)
+        waiting.push_back(launch({"/d/" + QByteArray::number(i)}));
+    QTest::qWait(1000);
+    for (const std::unique_ptr<Start> &start : waiting) {
+        start->output += start->process.readAllStandardOutput();
+        QVERIFY2(start->output.isEmpty(), start->output.constData());
+        QCOMPARE(start->process.state(), QProcess::Running);
+    }
+    quits.dismiss();
+    ::close(lock);
+
+    QList<QByteArray> handed;
+    Start *running = oneRunsTheOthersHandOver(waiting, &handed);
+    QVERIFY2(running, "not one copy runs on the folder");
+    QCOMPARE(handed.size(), starts - 1);
+    QTRY_COMPARE(running->received(), handed);
 }
 
 // A copy killed outright leaves its lock file and socket; neither delays the
@@ -680,19 +771,23 @@ void TestRunningCopy::refusedStartNamesTheCause()
         QSKIP("needs root to act as a second account");
     const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
     const QByteArray shared = QFile::encodeName(m_shared->path());
-    const QByteArray made = shared + (folder == QLatin1String("stranger's") ? "/strangers" : "/private");
-    QByteArray named = folder == QLatin1String("open") ? shared : made;
+    // Every folder bears the name of a socket folder of ours: only its owner
+    // and rights tell it apart.
+    const QByteArray made = shared + (folder == QLatin1String("stranger's") ? "/zellaro-Str4ng" : "/zellaro-Pr1vat");
+    QByteArray named = folder == QLatin1String("open") ? shared + "/zellaro-0pen00" : made;
     const bool users = folder == QLatin1String("private") || folder == QLatin1String("group")
                        || folder == QLatin1String("link");
     std::vector<Stranger::Step> steps;
     if (folder == QLatin1String("stranger's"))
         steps.push_back({Stranger::Kind::MakeFolder, made});
+    if (folder == QLatin1String("open"))
+        QVERIFY(::mkdir(named.constData(), 0700) == 0 && ::chmod(named.constData(), 01777) == 0);
     // Only root can let another account listen in a private folder of the
     // user's: it is open while the other account sets up.
     if (users)
         QVERIFY(::mkdir(made.constData(), 0777) == 0 && ::chmod(made.constData(), 0777) == 0);
     if (folder == QLatin1String("link")) {
-        named = shared + "/link";
+        named = shared + "/zellaro-L1nk00";
         QVERIFY(::symlink(made.constData(), named.constData()) == 0);
     }
     if (listener == QLatin1String("stranger"))
@@ -704,11 +799,8 @@ void TestRunningCopy::refusedStartNamesTheCause()
     const int own = listener == QLatin1String("own") ? listenAt(made + '/' + name) : -1;
     QVERIFY(listener != QLatin1String("own") || own >= 0);
 
-    const int lock = ::open(lockPath().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = writeLock((folder == QLatin1String("none") ? QByteArray() : named + '/' + name) + '\n', true);
     QVERIFY(lock >= 0);
-    QVERIFY(::flock(lock, LOCK_EX) == 0);
-    const QByteArray line = (folder == QLatin1String("none") ? QByteArray() : named + '/' + name) + '\n';
-    QVERIFY(::write(lock, line.constData(), size_t(line.size())) == line.size());
 
     qint64 elapsed = 0;
     QCOMPARE(outcome({"/d/secret.kq4"}, {}, &elapsed), expected);
@@ -720,6 +812,115 @@ void TestRunningCopy::refusedStartNamesTheCause()
         ::close(own);
     }
     QCOMPARE(stranger.finish().first, QByteArray());
+}
+
+void TestRunningCopy::lockNamingNoChannelOfOursIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("held");         // by a running copy, else left by a crashed one
+    QTest::addColumn<QByteArray>("folder"); // made private in the temporary folder
+    QTest::addColumn<QByteArray>("socket"); // the user's socket in it, if any: listened on while held, else dead
+    QTest::addColumn<QByteArray>("named");  // the lock file's line: @ the temporary folder, # the socket's name
+    QTest::addColumn<QString>("expected");
+    const QByteArray ours = "zellaro-Ab3xY9";
+    QTest::newRow("left: a path cut short by a NUL")
+        << false << QByteArray("victim") << QByteArray() << QByteArrayLiteral("@/victim\0/zellaro-Ab3xY9/#")
+        << "running";
+    QTest::newRow("left: a relative path") << false << ours << QByteArray("#") << QByteArray("zellaro-Ab3xY9/#")
+                                           << "running";
+    QTest::newRow("held: another program's socket in a private folder")
+        << true << QByteArray("agent") << QByteArray("S.agent") << QByteArray("@/agent/S.agent") << "no channel";
+    QTest::newRow("held: another socket in a folder of ours")
+        << true << ours << QByteArray("S.agent") << QByteArray("@/zellaro-Ab3xY9/S.agent") << "no channel";
+    QTest::newRow("held: the socket's name in another private folder")
+        << true << QByteArray("agent") << QByteArray("#") << QByteArray("@/agent/#") << "no channel";
+    QTest::newRow("held: the form a copy writes")
+        << true << ours << QByteArray("#") << QByteArray("@/zellaro-Ab3xY9/#") << "handed";
+}
+
+// The lock file is the user's own, yet a start calls at, and a copy clears
+// away, only a socket of the form a copy publishes. Whatever else the line
+// names is neither sent the paths nor removed.
+void TestRunningCopy::lockNamingNoChannelOfOursIsLeftAlone()
+{
+    QFETCH(bool, held);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, socket);
+    QFETCH(QByteArray, named);
+    QFETCH(QString, expected);
+    const QByteArray name = QFile::encodeName(platform::RunningCopy::serverName(m_folder->path()));
+    const QByteArray shared = QFile::encodeName(m_shared->path());
+    const QByteArray made = shared + '/' + folder;
+    QVERIFY(::mkdir(made.constData(), 0700) == 0 && ::chmod(made.constData(), 0700) == 0);
+    const QByteArray socketPath = made + '/' + QByteArray(socket).replace('#', name);
+    int listener = -1;
+    if (!socket.isEmpty()) {
+        listener = listenAt(socketPath);
+        QVERIFY(listener >= 0);
+        if (!held) {
+            ::close(listener);
+            listener = -1;
+        }
+    }
+    const auto closing = qScopeGuard([listener] {
+        if (listener >= 0)
+            ::close(listener);
+    });
+    const int lock = writeLock(named.replace('@', shared).replace('#', name) + '\n', held);
+    QVERIFY(lock >= 0);
+    const auto quits = qScopeGuard([lock] { ::close(lock); });
+
+    qint64 elapsed = 0;
+    QCOMPARE(outcome({"/d/secret.kq4"}, {}, &elapsed), expected);
+    if (expected != QLatin1String("handed"))
+        QVERIFY2(elapsed < kPrompt, qPrintable(QString::number(elapsed)));
+    struct stat info {};
+    QVERIFY2(::lstat(made.constData(), &info) == 0, "a folder the lock file named was removed");
+    if (!socket.isEmpty())
+        QVERIFY2(::lstat(socketPath.constData(), &info) == 0, "a socket the lock file named was removed");
+    if (listener >= 0)
+        QCOMPARE(called(listener), expected == QLatin1String("handed"));
+}
+
+void TestRunningCopy::requestNotFromAStartIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected"); // what the sender meets: "hung up", "waiting"
+    QByteArray claimsThree = request({"/d/a.kq4"});
+    claimsThree[3] = 3;
+    QTest::newRow("a name the copy's folder would resolve") << request({"zellaroundo.kq4"}) << "hung up";
+    QTest::newRow("a relative name after an absolute one") << request({"/d/a.kq4", "zellaroundo.kq4"}) << "hung up";
+    QTest::newRow("an empty path") << request({QByteArray("")}) << "hung up";
+    QTest::newRow("a null path") << request({QByteArray()}) << "hung up";
+    QTest::newRow("a count no request can hold") << QByteArray("\xff\xff\xff\xfe", 4) << "hung up";
+    QTest::newRow("a path longer than any request") << QByteArray("\0\0\0\1\0\x20\0\0/", 9) << "hung up";
+    QTest::newRow("bytes past the list") << request({"/d/a.kq4"}) + "/d/b.kq4" << "hung up";
+    QTest::newRow("fewer paths than counted, so far") << claimsThree << "waiting";
+}
+
+// A process of the user's own that sends the running copy what no start
+// sends is hung up on, unanswered, or left waiting for the rest. The copy
+// opens none of its paths, and goes on taking a start's.
+void TestRunningCopy::requestNotFromAStartIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(outcome({}), QStringLiteral("running"));
+    sockaddr_un un{};
+    QVERIFY(address(published(), un));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    QVERIFY(::connect(fd, reinterpret_cast<sockaddr *>(&un), sizeof un) == 0);
+    QCOMPARE(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), ssize_t(bytes.size()));
+
+    pollfd wait{fd, POLLIN, 0};
+    QString met = QStringLiteral("waiting");
+    char answer = 0;
+    if (::poll(&wait, 1, expected == QLatin1String("waiting") ? 500 : 10000) == 1)
+        met = ::read(fd, &answer, 1) == 1 ? QStringLiteral("answered") : QStringLiteral("hung up");
+    QCOMPARE(met, expected);
+    QCOMPARE(outcome({"/d/mine.kq4"}), QStringLiteral("handed"));
+    QTRY_COMPARE(m_running.front()->received(), QList<QByteArray>{"/d/mine.kq4"});
 }
 
 void TestRunningCopy::lockPlaceNotAPlainFileOfOwn_data()
