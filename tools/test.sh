@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zellaro twice, plainly and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite headless in both;
-# then runs the document fuzzer for a minute.
+# then runs the fuzzers: the document for a minute, the hand-over request and
+# the preferences file for half a minute each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
