@@ -247,6 +247,9 @@ RunningCopy::Start RunningCopy::start(const QList<QByteArray> &documentPaths)
         }
         if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
             if (stillNamed(lock, m_lockPath)) {
+                // It names the socket: an older copy's lock file may have
+                // been left readable to others.
+                (void)::fchmod(lock, 0600);
                 m_lock = lock;
                 listen();
                 return Start::Running;

@@ -40,6 +40,7 @@ private slots:
     void startWhileTheCopyQuitsWaits_data();
     void startWhileTheCopyQuitsWaits();
     void crashedCopyLeavesNoObstacle();
+    void lockIsReadableByTheUserAlone();
     void quittingCopyLeavesALaterCopysLock_data();
     void quittingCopyLeavesALaterCopysLock();
     void leftoverGoesOnlyWhenPlainlyACopysOwn_data();
@@ -565,6 +566,23 @@ void TestRunningCopy::crashedCopyLeavesNoObstacle()
     QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(own)));
     QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(folderOf(own))));
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(lockPath())));
+}
+
+void TestRunningCopy::lockIsReadableByTheUserAlone()
+{
+    // One left readable to all by an older copy, as a crash would leave it.
+    QFile left(QString::fromLocal8Bit(lockPath()));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.close();
+    QVERIFY(::chmod(lockPath().constData(), 0644) == 0);
+    std::unique_ptr<Start> running = launch({});
+    QCOMPARE(running->line(), QByteArray("running"));
+    QVERIFY(!published().isEmpty());
+    struct stat info {};
+    QVERIFY(::stat(lockPath().constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    running->process.kill();
+    running->process.waitForFinished();
 }
 
 void TestRunningCopy::quittingCopyLeavesALaterCopysLock_data()
