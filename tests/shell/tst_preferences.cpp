@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -147,6 +149,12 @@ void TestPreferences::missingOrUnreadable()
     if (standing == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
         writer = std::thread([nativePath] {
+            // The reader may close the pipe before the text goes in: the
+            // write then fails instead of ending the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             const int fd = ::open(nativePath.constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
