@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -209,10 +212,28 @@ QString QtServices::appFolder()
     if (keepsFilesBeside(executableFolder)) {
         m_appFolder = executableFolder;
     } else {
-        m_appFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(m_appFolder);
+        m_appFolder = dataFolder();
     }
     return m_appFolder;
+}
+
+QString QtServices::dataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return folder;
+    QDir().mkpath(QFileInfo(folder).path());
+    const QByteArray path = QFile::encodeName(folder);
+    // The umask may take bits off a new folder as well: both are set below.
+    ::mkdir(path.constData(), 0700);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return folder;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0700)
+        ::fchmod(fd, 0700);
+    ::close(fd);
+    return folder;
 }
 
 bool QtServices::keepsFilesBeside(const QString &executableFolder)

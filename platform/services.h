@@ -74,6 +74,11 @@ public:
     // cannot write or shares uses the per-user data folder instead.
     static bool keepsFilesBeside(const QString &executableFolder);
 
+    // The per-user data folder, made if missing. It holds the texture being
+    // edited, so it is readable by the user alone: made 0700, and brought to
+    // 0700 when it is already there and the user's own.
+    static QString dataFolder();
+
     // The picture Open's filters: every picture format Qt reads here, by its
     // extensions, then all files.
     static QStringList pictureFilters(const QString &picturesLabel, const QString &allFilesLabel);

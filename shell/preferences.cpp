@@ -6,17 +6,54 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 
 namespace Preferences {
 
+namespace {
+
+// Earlier versions wrote every path as it stands, so a folder line that does
+// not begin with the mark reads as it always did.
+constexpr char kEncodedMark = '\0';
+
+bool splitsLine(char byte)
+{
+    return byte == '\r' || byte == '\n' || byte == '\0';
+}
+
+QByteArray folderLine(const QString &path)
+{
+    const QByteArray bytes = path.toUtf8();
+    if (std::none_of(bytes.begin(), bytes.end(), splitsLine))
+        return bytes;
+    QByteArray line(1, kEncodedMark);
+    for (const char byte : bytes) {
+        if (splitsLine(byte) || byte == '%')
+            line += '%' + QByteArray::number(uchar(byte), 16).rightJustified(2, '0').toUpper();
+        else
+            line += byte;
+    }
+    return line;
+}
+
+QString folderFrom(const QByteArray &line)
+{
+    if (!line.startsWith(kEncodedMark))
+        return QString::fromUtf8(line);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line.sliced(1)));
+}
+
+} // namespace
+
 Values parse(QIODevice *device)
 {
-    platform::LineReader reader(device, 4);
+    // Every byte of the longest path may take three in the folder line.
+    platform::LineReader reader(device, 4, 3 * platform::LineReader::kMaxLineBytes);
     Values values;
     values.lingua = platform::toInteger(platform::Val(reader.readLine()));
     reader.readLine();
     reader.readLine();
-    values.cartpa = reader.readTextLine();
+    values.cartpa = folderFrom(reader.readLine());
     return values;
 }
 
@@ -30,9 +67,10 @@ Values parse(const QByteArray &text)
 
 QByteArray format(const Values &values)
 {
+    const QByteArray lines[] = {platform::Str(values.lingua).toUtf8(), {}, {}, folderLine(values.cartpa)};
     QByteArray text;
-    for (const QString &line : {platform::Str(values.lingua), QString(), QString(), values.cartpa}) {
-        text += line.toUtf8();
+    for (const QByteArray &line : lines) {
+        text += line;
         text += '\n';
     }
     return text;

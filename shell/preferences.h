@@ -12,7 +12,10 @@ class FolderItem;
 // The preferences file, the program's only configuration: four lines of
 // UTF-8 text, each ended by a line feed. Line 1 the language number (1
 // English, anything else Italian), lines 2 and 3 reserved and written empty,
-// line 4 the catalogue folder path exactly as the catalogue keeps it.
+// line 4 the catalogue folder path exactly as the catalogue keeps it. A path
+// that holds a line end would split its line: it is written instead as a NUL,
+// which no path holds, followed by the path with each '%', CR, LF and NUL as
+// '%' and two hex digits.
 namespace Preferences {
 
 struct Values {

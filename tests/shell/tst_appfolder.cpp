@@ -25,6 +25,8 @@ private slots:
     void keepsFilesBeside_data();
     void keepsFilesBeside();
     void thisBuild();
+    void dataFolderPrivate_data();
+    void dataFolderPrivate();
 };
 
 void TestAppFolder::keepsFilesBeside_data()
@@ -128,6 +130,74 @@ void TestAppFolder::thisBuild()
     // A test runs from the build tree: its files would lie beside it.
     platform::QtServices services;
     QCOMPARE(services.appFolder(), QCoreApplication::applicationDirPath());
+}
+
+void TestAppFolder::dataFolderPrivate_data()
+{
+    using namespace testaccounts;
+    // What stands at the data folder's place before the program asks for
+    // it: nothing, or a folder of that mode and owner, reached through a
+    // link when `linked`. The user asks, or root (uid 0), with umask 022.
+    QTest::addColumn<bool>("parentsMissing");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<uint>("asker");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("missing") << false << 0 << 0u << false << uint(kUser) << 0700;
+    QTest::newRow("missing, its parents too") << true << 0 << 0u << false << uint(kUser) << 0700;
+    QTest::newRow("the user's, 0755") << false << 0755 << uint(kUser) << false << uint(kUser) << 0700;
+    QTest::newRow("the user's, 2775") << false << 02775 << uint(kUser) << false << uint(kUser) << 0700;
+    QTest::newRow("the user's, behind the user's link") << false << 0755 << uint(kUser) << true << uint(kUser) << 0700;
+    // Root could change it; it is not root's to change.
+    QTest::newRow("another account's, root asks") << false << 0755 << uint(kOther) << false << 0u << 0755;
+}
+
+void TestAppFolder::dataFolderPrivate()
+{
+    QFETCH(bool, parentsMissing);
+    QFETCH(int, mode);
+    QFETCH(uint, owner);
+    QFETCH(bool, linked);
+    QFETCH(uint, asker);
+    QFETCH(int, expected);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as the user and give folders to other accounts");
+
+    using namespace testaccounts;
+    QTemporaryDir root;
+    const QDir base(root.path());
+    const QString share = base.filePath(QStringLiteral("share"));
+    const QString folder = share + QStringLiteral("/Zellaro");
+    if (!parentsMissing)
+        QVERIFY(base.mkpath(QStringLiteral("share")));
+    QString made = folder;
+    if (linked) {
+        made = base.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QFile::link(made, folder));
+    }
+    if (mode != 0) {
+        QVERIFY(base.mkpath(made));
+        QCOMPARE(::chown(QFile::encodeName(made).constData(), owner, kUserGroup), 0);
+        QCOMPARE(::chmod(QFile::encodeName(made).constData(), mode_t(mode)), 0);
+    }
+    QCOMPARE(::chown(QFile::encodeName(root.path()).constData(), kUser, kUserGroup), 0);
+    if (!parentsMissing)
+        QCOMPARE(::chown(QFile::encodeName(share).constData(), kUser, kUserGroup), 0);
+
+    const int asked = inChildProcess(
+        [asker] { return asker == 0 || becomeAccount(asker, kUserGroup, {kUserGroup}); },
+        [&share, &folder] {
+            ::umask(022);
+            qputenv("XDG_DATA_HOME", QFile::encodeName(share));
+            QCoreApplication::setApplicationName(QStringLiteral("Zellaro"));
+            return platform::QtServices::dataFolder() == folder ? 1 : 0;
+        });
+    QCOMPARE(asked, 1);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(int(info.st_mode & 07777), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAppFolder)

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +55,11 @@ void TestPreferences::parse_data()
     QTest::newRow("spaces and non-ASCII kept")
         << QByteArray("1\n\n\n  /home/José/Texturen ü ✓  \n") << 1
         << QStringLiteral("  /home/José/Texturen ü ✓  ");
+    // Files an earlier version wrote read as they always did.
+    QTest::newRow("percent and backslash as they stand")
+        << QByteArray("1\n\n\n/a%0Db\\n%\n") << 1 << QStringLiteral("/a%0Db\\n%");
+    QTest::newRow("written with CR, a line feed in the folder")
+        << QByteArray("2\r\r\r/a\nb\r") << 2 << QStringLiteral("/a\nb");
 }
 
 void TestPreferences::parse()
@@ -74,6 +82,9 @@ void TestPreferences::format_data()
     QTest::newRow("italian") << 2 << QStringLiteral("/a") << QByteArray("2\n\n\n/a\n");
     QTest::newRow("empty path") << 1 << QString() << QByteArray("1\n\n\n\n");
     QTest::newRow("UTF-8") << 2 << QStringLiteral("/Ö ß") << QByteArray("2\n\n\n/\xc3\x96 \xc3\x9f\n");
+    // Only a path that would split its line is written otherwise.
+    QTest::newRow("percent and backslash") << 1 << QStringLiteral("/a%0D\\r") << QByteArray("1\n\n\n/a%0D\\r\n");
+    QTest::newRow("line ends") << 1 << QStringLiteral("/a\rb\n%") << QByteArrayLiteral("1\n\n\n\0/a%0Db%0A%25\n");
 }
 
 void TestPreferences::format()
@@ -92,6 +103,18 @@ void TestPreferences::roundTrip_data()
     QTest::newRow("blanks at both ends") << 2 << QStringLiteral(" /srv/my textures ");
     QTest::newRow("non-ASCII") << 1 << QStringLiteral("/home/zoë/Trame – 日本");
     QTest::newRow("relative") << 2 << QStringLiteral("Browser");
+    QTest::newRow("empty") << 1 << QString();
+    QTest::newRow("CR") << 1 << QStringLiteral("/srv/a\rb");
+    QTest::newRow("LF") << 1 << QStringLiteral("/srv/a\nb");
+    QTest::newRow("CR LF") << 2 << QStringLiteral("/srv/a\r\nb");
+    QTest::newRow("line ends only") << 2 << QStringLiteral("\n\r\r\n\n");
+    QTest::newRow("ends in LF") << 1 << QStringLiteral("/srv/a\n");
+    QTest::newRow("begins with CR") << 2 << QStringLiteral("\r/srv/a");
+    QTest::newRow("escapes beside a line end") << 1 << QStringLiteral("/srv/%0A%25%\\n\\\r%");
+    QTest::newRow("non-ASCII beside a line end") << 2 << QStringLiteral("/home/zoë/日本\nTrame ✓");
+    // The longest path the system takes, every byte but one a line end.
+    QTest::newRow("longest path, all line ends") << 1 << QString(QLatin1Char('/') + QString(PATH_MAX - 2, QLatin1Char('\r')));
+    QTest::newRow("longest path") << 2 << QString(QLatin1Char('/') + QString(PATH_MAX - 2, QLatin1Char('x')));
 }
 
 void TestPreferences::roundTrip()
@@ -147,6 +170,12 @@ void TestPreferences::missingOrUnreadable()
     if (standing == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
         writer = std::thread([nativePath] {
+            // The reader may close the pipe before the text goes in: the
+            // write then fails instead of ending the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             const int fd = ::open(nativePath.constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
