@@ -102,9 +102,14 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
+QString keepFolder()
+{
+    return platform::services().appFolder();
+}
+
 platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file)
 {
-    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), platform::services().appFolder());
+    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), keepFolder());
 }
 
 bool saveSnapshot(const platform::FolderItem &file, platform::FolderItem::Sync sync)

@@ -40,8 +40,13 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
+// Where a save in place keeps a document's old content when the document's
+// own folder takes no new file: the application's folder. Every write of a
+// document and every look for its kept copy names this one.
+QString keepFolder();
+
 // Writes the whole document into the file, keeping a copy of its old content
-// in the application's folder where the file's own folder takes none (see
+// in the keep folder where the file's own folder takes none (see
 // FolderItem::writeAtomically); on failure the earlier file is left as it
 // was, or, as the result tells, its old content is in that copy.
 platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file);

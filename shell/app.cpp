@@ -324,7 +324,7 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
     Globali::visualizza(true);
     // A save that did not finish kept the old content aside: the user is
     // told where, and judges which to keep; neither file is touched.
-    if (const std::optional<QString> copy = item.keptCopy(platform::services().appFolder()))
+    if (const std::optional<QString> copy = item.keptCopy(Globali::keepFolder()))
         platform::services().messageBox(Language::text(Language::Text::KeptCopyFound).arg(item.name(), *copy));
 }
 
@@ -443,7 +443,7 @@ bool App::_FileImportfolder_Action()
         return false;
     }
     const platform::FileWriter::Result written =
-        target->item.writeAtomically(bytes, platform::services().appFolder());
+        target->item.writeAtomically(bytes, Globali::keepFolder());
     if (!written)
         reportFailedWrite(written, Language::Text::ExportFailed);
     return false;
