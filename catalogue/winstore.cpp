@@ -35,9 +35,11 @@ NameCheck checkName(const QString &typed, const QString &fileName)
 {
     if (typed.isEmpty())
         return NameCheck::Empty;
-    // In the application's folder the program's own snapshots are no
-    // entries, and storing one would be lost at the next edit or at quit.
-    if (!isSafeName(typed) || modbrowser::isSnapshotFile(modbrowser::cartella, fileName))
+    // The program's own files are no entries, and one stored over would be
+    // lost at the next edit or at quit, or would stop the program: asked
+    // before the names in the folder, so a link at the name to one of them
+    // is refused as such.
+    if (!isSafeName(typed) || modbrowser::writesOverOwnFile(modbrowser::cartella.child(fileName)))
         return NameCheck::Invalid;
     // Case is ignored, so that no existing item is written over where the
     // folder's file system ignores it; asking the file system as well covers

@@ -93,7 +93,7 @@ constexpr Entry kTexts[] = {
     {Text::ExportPrompt, "Export texture", "Esporta texture"},
     {Text::ExportFailed, "The texture could not be exported.", "Impossibile esportare la texture."},
     {Text::OpenFailed, "The texture \"%1\" could not be opened.", "Impossibile aprire la texture \"%1\"."},
-    {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
+    {Text::OwnFileName, "The program keeps its own working files under this name: please choose another.",
      "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
     {Text::KeptCopyInTheWay,
      "Nothing was written: a copy of this file, kept by an earlier save that did not finish, is still at "

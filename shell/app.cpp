@@ -403,7 +403,7 @@ bool App::_FileSave_Action()
 {
     const std::optional<platform::FolderItem> file =
         platform::services().saveFile(FileTypes::pZellaroTexture.Name, proposedFile(QStringLiteral(".kq4")));
-    if (!file || refusedAsSnapshot(*file))
+    if (!file || refusedAsOwnFile(*file))
         return false;
     // The writer renames its finished file over an existing one, so that file
     // is not deleted beforehand: a failed write leaves it as it was.
@@ -434,7 +434,7 @@ bool App::_FileImportfolder_Action()
     const QString extension = formats.isEmpty() ? QString() : QLatin1Char('.') + formats.first().extensions.first();
     const std::optional<platform::PictureTarget> target =
         platform::services().exportFile(Language::text(Language::Text::ExportPrompt), proposedFile(extension));
-    if (!target || refusedAsSnapshot(target->item))
+    if (!target || refusedAsOwnFile(target->item))
         return false;
     // Written as documents are: a failed write leaves an existing file whole.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
@@ -459,18 +459,18 @@ QString App::proposedFile(const QString &extension) const
     const QString where = folder.isEmpty() ? QDir::currentPath() : folder;
     const std::optional<platform::FolderItem> own =
         platform::FolderItem::fromPath(QDir(where).filePath(name + QStringLiteral(".kq4")));
-    if (own && modbrowser::writesOverSnapshot(*own)) {
+    if (own && modbrowser::writesOverOwnFile(*own)) {
         name = Globali::kUntitledName;
         folder = m_lastFolder;
     }
     return folder.isEmpty() ? name + extension : QDir(folder).filePath(name + extension);
 }
 
-bool App::refusedAsSnapshot(const platform::FolderItem &file)
+bool App::refusedAsOwnFile(const platform::FolderItem &file)
 {
-    if (!modbrowser::writesOverSnapshot(file))
+    if (!modbrowser::writesOverOwnFile(file))
         return false;
-    platform::services().messageBox(Language::text(Language::Text::SnapshotName));
+    platform::services().messageBox(Language::text(Language::Text::OwnFileName));
     return true;
 }
 

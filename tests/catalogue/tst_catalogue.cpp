@@ -413,7 +413,7 @@ void TestCatalogue::snapshotsThroughABindMountAreNoEntries()
         const QStringList listed(scan.names.begin(), scan.names.end());
         const bool clicks = !modbrowser::isEntry(folder.child(QStringLiteral("zellaroundo.kq4")))
                             && modbrowser::isEntry(folder.child(QStringLiteral("mine.kq4")));
-        const bool stores = !modbrowser::isSnapshotFile(folder, QStringLiteral("zellarotemp.kq4"));
+        const bool stores = !modbrowser::isOwnFile(folder, QStringLiteral("zellarotemp.kq4"));
         if (listed != QStringList{QStringLiteral("mine.kq4")} || !clicks || stores) {
             qWarning() << "listed" << listed << "a snapshot clicked:" << !clicks << "stored over:" << stores;
             return 1;

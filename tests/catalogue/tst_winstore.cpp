@@ -50,6 +50,8 @@ private slots:
     void missingSnapshotStoresNothing();
     void snapshotNames_data();
     void snapshotNames();
+    void ownFilesThroughALink_data();
+    void ownFilesThroughALink();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
 
@@ -380,6 +382,42 @@ void TestWinstore::snapshotNames()
     QCOMPARE(m_session->services.beeps, 1);
     QCOMPARE(fixture::fileContents(m_session->snapshot()), snapshot);
     QVERIFY(!QFile::exists(m_session->services.path("zellaroundo.kq4")));
+}
+
+void TestWinstore::ownFilesThroughALink_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("own"); // the file in the application's folder the link names
+    QTest::addColumn<bool>("there");  // false: the link dangles
+
+    QTest::newRow("the lock") << 1 << "zellaro.lock" << true;
+    QTest::newRow("the preferences, Italian") << 2 << "zellaroprfs.txt" << true;
+    QTest::newRow("the undo snapshot, not there yet") << 1 << "zellaroundo.kq4" << false;
+}
+
+// A link at the typed name that leads to one of the program's own files is
+// refused as the name of one would be, and nothing is written through it.
+void TestWinstore::ownFilesThroughALink()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, own);
+    QFETCH(bool, there);
+    Globali::lingua = lingua;
+    const QString target = m_session->services.path(own);
+    const QByteArray before = there ? QByteArrayLiteral("0\r") : QByteArrayLiteral("(missing)");
+    if (there)
+        fixture::writeFile(target, before);
+    QVERIFY(QFile::link(target, m_session->entry("brick.kq4")));
+    Winstore &w = openDialog();
+
+    w.ef_h->setText(QStringLiteral("brick"));
+    click(w.but_nome[1]);
+    settle();
+
+    QCOMPARE(m_session->services.messages, QStringList{lingua == 1 ? kInvalid : kInvalidItalian});
+    QCOMPARE(m_session->services.beeps, 1);
+    QCOMPARE(fixture::fileContents(target), before);
+    QVERIFY(winstoreInstance().exists());
 }
 
 void TestWinstore::failedWriteIsReported_data()
