@@ -174,8 +174,10 @@ bool Winstore::store()
         platform::services().beep();
         return true;
     }
-    if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName)))
-        modbrowser::report(Text::NotStored);
+    // A copy that an earlier save left at the name is named, as Save names it.
+    const platform::FileWriter::Result written = Globali::salva_presentazione(modbrowser::cartella.child(fileName));
+    if (!written)
+        platform::services().messageBox(Globali::failedWriteMessage(written, Text::NotStored));
     // Stored or not, the document is now the snapshot and no longer the
     // entry that was clicked: rescanning leaves no entry selected.
     modbrowser::refrethumb();

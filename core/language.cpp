@@ -76,6 +76,11 @@ constexpr Entry kTexts[] = {
      "Impossibile eliminare la texture dal catalogo."},
     {Text::FolderNotCreated, "The texture folder could not be created.",
      "Impossibile creare la cartella delle texture."},
+    {Text::DeleteWithKeptCopy,
+     "A save of \"%1\" did not finish, and its content from before that save is kept at \"%2\". Delete both "
+     "from the browser?",
+     "Una registrazione di \"%1\" non si è conclusa, e il contenuto precedente a quella registrazione è "
+     "conservato in \"%2\". Eliminarli entrambi dal catalogo?"},
 
     {Text::ChooserTitle, "Textures and Shapes", "Texture e Forme"},
     {Text::ChooserRemove, "Remove", "Elimina"},

@@ -32,6 +32,7 @@ enum class Text {
     NotEntered,         // the temporary snapshot could not be written
     SnapshotUnreadable, // nor read back
     DuplicatedName, InvalidName, NotStored, NotDeleted, FolderNotCreated,
+    DeleteWithKeptCopy, // asks to delete an entry with its kept copy; %1 the entry's name, %2 the copy's path
     // The textures-and-shapes chooser.
     ChooserTitle, ChooserRemove, ChooserOpen, ChooserRoundedCorners, ChooserPictureFiles, ChooserAllFiles,
     // The store-under-a-name dialog.

@@ -32,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -93,18 +92,9 @@ void refuseStart(Language::Text message, const QString &path = {})
     platform::services().messageBox(text);
 }
 
-// Why a document write failed; a copy of the file's old content that the
-// writer left aside is named, for the user to find.
 void reportFailedWrite(const platform::FileWriter::Result &written, Language::Text failed)
 {
-    using Outcome = platform::FileWriter::Outcome;
-    const QString copy = QFile::decodeName(written.copy);
-    QString message = Language::text(failed);
-    if (written.outcome == Outcome::CopyInTheWay)
-        message = Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
-    else if (written.outcome == Outcome::CopyKept)
-        message = Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
-    platform::services().messageBox(message);
+    platform::services().messageBox(Globali::failedWriteMessage(written, failed));
 }
 
 } // namespace
@@ -324,8 +314,8 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
     Globali::visualizza(true);
     // A save that did not finish kept the old content aside: the user is
     // told where, and judges which to keep; neither file is touched.
-    if (const std::optional<QString> copy = item.keptCopy(Globali::keepFolder()))
-        platform::services().messageBox(Language::text(Language::Text::KeptCopyFound).arg(item.name(), *copy));
+    if (const std::optional<QString> notice = Globali::keptCopyNotice(item))
+        platform::services().messageBox(*notice);
 }
 
 void App::Event_EnableMenuItems()

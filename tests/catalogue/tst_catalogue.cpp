@@ -52,6 +52,11 @@ private slots:
     void folderButton_data();
     void folderButton();
     void deleteRemovesTheClickedEntry();
+    void keptCopyIsToldOnAClick_data();
+    void keptCopyIsToldOnAClick();
+    void deleteWithAKeptCopy_data();
+    void deleteWithAKeptCopy();
+    void deletingALinkLeavesItsDocumentsCopy();
     void failedDeleteIsReported_data();
     void failedDeleteIsReported();
     void entryNamedInOtherBytes();
@@ -290,6 +295,125 @@ void TestCatalogue::deleteRemovesTheClickedEntry()
     QCOMPARE(w.testo_folder->text(), statusLine(m_session->catalogue(), 2));
     // The rescan left the last entry in memory.
     QCOMPARE(Globali::dati.at(0)[1], 103);
+}
+
+void TestCatalogue::keptCopyIsToldOnAClick_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<int>("well");
+    QTest::addColumn<QString>("message"); // empty: nothing is said
+
+    QTest::newRow("English") << 1 << 2
+                             << "A save of \"e02.kq4\" did not finish: its content from before that save is kept "
+                                "at \"%1\". Neither file has been changed; compare them and keep the one you need.";
+    QTest::newRow("Italian") << 2 << 2
+                             << "Una registrazione di \"e02.kq4\" non si è conclusa: il contenuto precedente a "
+                                "quella registrazione è conservato in \"%1\". Nessuno dei due file è stato "
+                                "modificato; confrontarli e tenere quello che serve.";
+    QTest::newRow("another entry") << 1 << 1 << "";
+}
+
+// An entry opened by its thumbnail tells of the copy an unfinished save
+// kept of it, as File > Open does, and touches neither file.
+void TestCatalogue::keptCopyIsToldOnAClick()
+{
+    QFETCH(int, lingua);
+    QFETCH(int, well);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    m_session->addEntries(3);
+    const QString copy = m_session->entry("e02.kq4.zellaro-before-save");
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    start().esegui_cat();
+    QCOMPARE(modbrowser::qbrow, 3);
+
+    click(browser().iwell[well]);
+
+    QCOMPARE(m_session->services.messages, message.isEmpty() ? QStringList() : QStringList{message.arg(copy)});
+    QCOMPARE(Globali::dati.at(0)[1], 100 + well);
+    QCOMPARE(fixture::fileContents(copy), rowsOfHeight(2, 40));
+    QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(1, 102));
+}
+
+void TestCatalogue::deleteWithAKeptCopy_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("English, agreed") << 1 << true
+                                     << "A save of \"e02.kq4\" did not finish, and its content from before that "
+                                        "save is kept at \"%1\". Delete both from the browser?";
+    QTest::newRow("Italian, declined")
+        << 2 << false
+        << "Una registrazione di \"e02.kq4\" non si è conclusa, e il contenuto precedente a quella registrazione "
+           "è conservato in \"%1\". Eliminarli entrambi dal catalogo?";
+}
+
+// Deleting an entry that an unfinished save kept a copy of names the copy
+// first: agreed, both go, so nothing hidden stops a later store under the
+// name; declined, both stay, as the copy may hold the only whole content.
+void TestCatalogue::deleteWithAKeptCopy()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    Globali::lingua = lingua;
+    m_session->addEntries(3);
+    const QString copy = m_session->entry("e02.kq4.zellaro-before-save");
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    m_session->openDocument(rowsOfHeight(2, 90));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[2]);
+    m_session->services.messages.clear();
+    m_session->services.answers.push_back(yes);
+
+    click(w.but_rem);
+
+    QCOMPARE(m_session->services.questions, QStringList{question.arg(copy)});
+    QVERIFY(m_session->services.messages.isEmpty());
+    if (!yes) {
+        QCOMPARE(listing(m_session->catalogue()),
+                 QStringList({"e01.kq4", "e02.kq4", "e02.kq4.zellaro-before-save", "e03.kq4"}));
+        QCOMPARE(Globali::nometexture, QStringLiteral("e02"));
+        QVERIFY(w.but_rem->isEnabled());
+        return;
+    }
+    QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e03.kq4"}));
+    QCOMPARE(modbrowser::qbrow, 2);
+    QVERIFY(!w.but_rem->isEnabled());
+
+    // The name is free again: the user's texture is stored under it.
+    click(w.but_sav);
+    winstore().ef_h->setText(QStringLiteral("e02"));
+    click(winstore().but_nome[1]);
+    settle();
+    QVERIFY(m_session->services.messages.isEmpty());
+    QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(2, 90));
+}
+
+// An entry that is a link to a document elsewhere goes alone: the document
+// stays, and so does the copy that belongs to it.
+void TestCatalogue::deletingALinkLeavesItsDocumentsCopy()
+{
+    QTemporaryDir elsewhere;
+    const QString document = elsewhere.filePath(QStringLiteral("doc.kq4"));
+    const QString copy = document + QStringLiteral(".zellaro-before-save");
+    fixture::writeFile(document, rowsOfHeight(1, 77));
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    QVERIFY(QFile::link(document, m_session->entry("linked.kq4")));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[1]);
+    QCOMPARE(Globali::dati.at(0)[1], 77);
+
+    click(w.but_rem);
+
+    QVERIFY(m_session->services.questions.isEmpty());
+    QVERIFY(listing(m_session->catalogue()).isEmpty());
+    QCOMPARE(fixture::fileContents(document), rowsOfHeight(1, 77));
+    QCOMPARE(fixture::fileContents(copy), rowsOfHeight(2, 40));
 }
 
 void TestCatalogue::failedDeleteIsReported_data()
