@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fixture;
@@ -32,6 +33,24 @@ int filledWells()
     for (int j = 1; j <= 8; ++j)
         filled += browser().iwell[j]->image() ? 1 : 0;
     return filled;
+}
+
+// Leaves a copy of the entry's old content as a save that did not finish
+// would: beside the entry, or in the application's folder under the entry's
+// device and inode, as the writer keeps it where the entry's folder takes no
+// new file. Its path.
+QString leaveKeptCopy(const Session &session, const QString &entry, bool beside)
+{
+    const QString path = session.entry(entry);
+    QString copy = path + QStringLiteral(".zellaro-before-save");
+    struct stat info {};
+    if (!beside && ::stat(QFile::encodeName(path).constData(), &info) == 0)
+        copy = session.services.path(QStringLiteral("%1.%2-%3.zellaro-before-save")
+                                         .arg(entry)
+                                         .arg(quint64(info.st_dev))
+                                         .arg(quint64(info.st_ino)));
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    return copy;
 }
 
 } // namespace
@@ -300,17 +319,20 @@ void TestCatalogue::deleteRemovesTheClickedEntry()
 void TestCatalogue::keptCopyIsToldOnAClick_data()
 {
     QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("beside"); // the copy beside e02.kq4, or in the application's folder
     QTest::addColumn<int>("well");
     QTest::addColumn<QString>("message"); // empty: nothing is said
 
-    QTest::newRow("English") << 1 << 2
-                             << "A save of \"e02.kq4\" did not finish: its content from before that save is kept "
-                                "at \"%1\". Neither file has been changed; compare them and keep the one you need.";
-    QTest::newRow("Italian") << 2 << 2
-                             << "Una registrazione di \"e02.kq4\" non si è conclusa: il contenuto precedente a "
-                                "quella registrazione è conservato in \"%1\". Nessuno dei due file è stato "
-                                "modificato; confrontarli e tenere quello che serve.";
-    QTest::newRow("another entry") << 1 << 1 << "";
+    const QString english = QStringLiteral(
+        "A save of \"e02.kq4\" did not finish: its content from before that save is kept at \"%1\". Neither file "
+        "has been changed; compare them and keep the one you need.");
+    const QString italian = QStringLiteral(
+        "Una registrazione di \"e02.kq4\" non si è conclusa: il contenuto precedente a quella registrazione è "
+        "conservato in \"%1\". Nessuno dei due file è stato modificato; confrontarli e tenere quello che serve.");
+    QTest::newRow("English") << 1 << true << 2 << english;
+    QTest::newRow("Italian") << 2 << true << 2 << italian;
+    QTest::newRow("in the application's folder, English") << 1 << false << 2 << english;
+    QTest::newRow("another entry") << 1 << true << 1 << "";
 }
 
 // An entry opened by its thumbnail tells of the copy an unfinished save
@@ -318,12 +340,12 @@ void TestCatalogue::keptCopyIsToldOnAClick_data()
 void TestCatalogue::keptCopyIsToldOnAClick()
 {
     QFETCH(int, lingua);
+    QFETCH(bool, beside);
     QFETCH(int, well);
     QFETCH(QString, message);
     Globali::lingua = lingua;
     m_session->addEntries(3);
-    const QString copy = m_session->entry("e02.kq4.zellaro-before-save");
-    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    const QString copy = leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), beside);
     start().esegui_cat();
     QCOMPARE(modbrowser::qbrow, 3);
 
@@ -338,16 +360,21 @@ void TestCatalogue::keptCopyIsToldOnAClick()
 void TestCatalogue::deleteWithAKeptCopy_data()
 {
     QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("beside"); // the copy beside e02.kq4, or in the application's folder
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
 
-    QTest::newRow("English, agreed") << 1 << true
-                                     << "A save of \"e02.kq4\" did not finish, and its content from before that "
-                                        "save is kept at \"%1\". Delete both from the browser?";
-    QTest::newRow("Italian, declined")
-        << 2 << false
-        << "Una registrazione di \"e02.kq4\" non si è conclusa, e il contenuto precedente a quella registrazione "
-           "è conservato in \"%1\". Eliminarli entrambi dal catalogo?";
+    const QString english = QStringLiteral("A save of \"e02.kq4\" did not finish, and its content from before that "
+                                           "save is kept at \"%1\". Delete both from the browser?");
+    const QString italian =
+        QStringLiteral("Una registrazione di \"e02.kq4\" non si è conclusa, e il contenuto precedente a quella "
+                       "registrazione è conservato in \"%1\". Eliminarli entrambi dal catalogo?");
+    QTest::newRow("English, agreed") << 1 << true << true << english;
+    QTest::newRow("Italian, declined") << 2 << true << false << italian;
+    // Named by the entry's device and inode, which the next file of that
+    // name may well be given.
+    QTest::newRow("in the application's folder, Italian, agreed") << 2 << false << true << italian;
+    QTest::newRow("in the application's folder, English, declined") << 1 << false << false << english;
 }
 
 // Deleting an entry that an unfinished save kept a copy of names the copy
@@ -356,12 +383,12 @@ void TestCatalogue::deleteWithAKeptCopy_data()
 void TestCatalogue::deleteWithAKeptCopy()
 {
     QFETCH(int, lingua);
+    QFETCH(bool, beside);
     QFETCH(bool, yes);
     QFETCH(QString, question);
     Globali::lingua = lingua;
     m_session->addEntries(3);
-    const QString copy = m_session->entry("e02.kq4.zellaro-before-save");
-    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    const QString copy = leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), beside);
     m_session->openDocument(rowsOfHeight(2, 90));
     start().esegui_cat();
     Browser &w = browser();
@@ -373,9 +400,9 @@ void TestCatalogue::deleteWithAKeptCopy()
 
     QCOMPARE(m_session->services.questions, QStringList{question.arg(copy)});
     QVERIFY(m_session->services.messages.isEmpty());
+    QCOMPARE(QFile::exists(copy), !yes);
     if (!yes) {
-        QCOMPARE(listing(m_session->catalogue()),
-                 QStringList({"e01.kq4", "e02.kq4", "e02.kq4.zellaro-before-save", "e03.kq4"}));
+        QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(1, 102));
         QCOMPARE(Globali::nometexture, QStringLiteral("e02"));
         QVERIFY(w.but_rem->isEnabled());
         return;
