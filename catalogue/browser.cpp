@@ -260,13 +260,14 @@ void Browser::but_rem_Action()
         // Left behind, a copy kept by a save that did not finish would stop
         // every later store under the name, unseen; yet it may hold the
         // entry's only whole content. The user is told where it is, and
-        // both go only if the user agrees.
+        // both go only if the user agrees: the copy first, so that an entry
+        // whose copy stays stays too, in sight.
         const std::optional<platform::FolderItem> copy = item ? keptCopyOf(*item) : std::nullopt;
         if (copy
             && !platform::services().confirm(
                 Language::text(Text::DeleteWithKeptCopy).arg(item->name(), copy->absolutePath())))
             return;
-        if (item && (!item->remove() || (copy && !copy->remove())))
+        if (item && ((copy && !copy->remove()) || !item->remove()))
             modbrowser::report(Language::Text::NotDeleted);
     }
     Globali::nuovonuovo();

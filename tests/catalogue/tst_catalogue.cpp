@@ -446,28 +446,39 @@ void TestCatalogue::deletingALinkLeavesItsDocumentsCopy()
 void TestCatalogue::failedDeleteIsReported_data()
 {
     QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("keptCopy"); // e02 has a copy in the application's folder, which is read-only
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("English") << 1 << "The texture could not be deleted from the browser.";
-    QTest::newRow("Italian") << 2 << "Impossibile eliminare la texture dal catalogo.";
+    QTest::newRow("English") << 1 << false << "The texture could not be deleted from the browser.";
+    QTest::newRow("Italian") << 2 << false << "Impossibile eliminare la texture dal catalogo.";
+    // The user agreed to delete both, but the copy cannot go: the entry
+    // stays too, rather than leave the copy hidden behind its name.
+    QTest::newRow("a copy that cannot go, English")
+        << 1 << true << "The texture could not be deleted from the browser.";
 }
 
 void TestCatalogue::failedDeleteIsReported()
 {
     QFETCH(int, lingua);
+    QFETCH(bool, keptCopy);
     QFETCH(QString, message);
     Globali::lingua = lingua;
     m_session->addEntries(3);
+    const QString copy = keptCopy ? leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), false) : QString();
     start().esegui_cat();
     Browser &w = browser();
     click(w.iwell[2]);
-    const ReadOnlyFolder readOnly(m_session->catalogue());
+    m_session->services.messages.clear();
+    m_session->services.answers.push_back(true);
+    const ReadOnlyFolder readOnly(keptCopy ? m_session->services.appFolder() : m_session->catalogue());
     if (!readOnly.active())
-        QSKIP("the catalogue folder cannot be made read-only here");
+        QSKIP("the folder cannot be made read-only here");
 
     click(w.but_rem);
 
     QCOMPARE(m_session->services.messages, QStringList{message});
+    QCOMPARE(m_session->services.questions.size(), keptCopy ? 1 : 0);
+    QVERIFY(copy.isEmpty() || QFile::exists(copy));
     QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e02.kq4", "e03.kq4"}));
     QCOMPARE(modbrowser::qbrow, 3);
     QCOMPARE(modbrowser::qelimina, 0);
