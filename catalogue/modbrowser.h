@@ -50,8 +50,8 @@ platform::FolderItem tempSnapshot();
 bool readTempSnapshot();
 
 // Whether a folder item is a catalogue entry: a texture document that is not
-// one of the program's own files (platform/ownfiles.h). Every listing, count, click and
-// deletion of the catalogue asks this.
+// one of the program's own files (platform/ownfiles.h). Every listing,
+// count, click and deletion of the catalogue asks this.
 bool isEntry(const platform::FolderItem &item);
 // isEntry() for an item of a folder already known to be the application's
 // folder or not: it resolves no path and reads no global, so a rescan asks
