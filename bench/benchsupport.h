@@ -24,6 +24,7 @@ public:
     std::optional<platform::FolderItem> openPicture(const QString &, const QString &) override { return {}; }
     std::optional<platform::FolderItem> selectFolder(const QString &) override { return {}; }
     void messageBox(const QString &) override {}
+    bool confirm(const QString &) override { return false; }
     void beep() override {}
     bool openUrl(const QString &) override { return false; }
     std::optional<platform::PictureTarget> exportFile(const QString &, const QString &) override { return {}; }

@@ -17,6 +17,7 @@
 #include "shell/menubar.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 
@@ -49,6 +50,19 @@ StaticText *text(QWidget *client, const QRect &place, const QString &content, in
     label->setMultiline(multiline);
     label->setText(content);
     return label;
+}
+
+// The copy of the entry's old content that a save which did not finish
+// kept, reached by its own bytes; none for an entry that is a link, whose
+// document and its copy stay where they are.
+std::optional<platform::FolderItem> keptCopyOf(const platform::FolderItem &entry)
+{
+    const QByteArray path = platform::nativePath(entry.pathBytes());
+    if (platform::linkChain(path).size() > 1)
+        return std::nullopt;
+    const std::optional<QByteArray> copy =
+        platform::FileWriter::keptCopy(path, QFile::encodeName(Globali::keepFolder()));
+    return copy ? platform::FolderItem::fromSystemPath(*copy) : std::nullopt;
 }
 
 } // namespace
@@ -213,6 +227,10 @@ bool Browser::iwell_MouseDown(int index, int, int)
     need(but_rem, "browser.but_rem").setEnabled(true);
     need(sthelp, "browser.sthelp")
         .setText(Language::text(Language::Text::BrowserChosenHelp));
+    // As File > Open tells it: the entry may be torn, its whole old content
+    // in the copy.
+    if (const std::optional<QString> notice = Globali::keptCopyNotice(*item))
+        platform::services().messageBox(*notice);
     return false;
 }
 
@@ -239,7 +257,17 @@ void Browser::but_rem_Action()
     // outside, whatever now stands at its position is left alone.
     if (modbrowser::qelimina > 0) {
         const auto item = modbrowser::entryAt(modbrowser::qelimina, modbrowser::selectedName);
-        if (item && !item->remove())
+        // Left behind, a copy kept by a save that did not finish would stop
+        // every later store under the name, unseen; yet it may hold the
+        // entry's only whole content. The user is told where it is, and
+        // both go only if the user agrees: the copy first, so that an entry
+        // whose copy stays stays too, in sight.
+        const std::optional<platform::FolderItem> copy = item ? keptCopyOf(*item) : std::nullopt;
+        if (copy
+            && !platform::services().confirm(
+                Language::text(Text::DeleteWithKeptCopy).arg(item->name(), copy->absolutePath())))
+            return;
+        if (item && ((copy && !copy->remove()) || !item->remove()))
             modbrowser::report(Language::Text::NotDeleted);
     }
     Globali::nuovonuovo();

@@ -2,6 +2,7 @@
 
 #include "core/documentfile.h"
 #include "core/snapshots.h"
+#include "platform/ownfiles.h"
 #include "platform/services.h"
 
 #include <QFile>
@@ -58,15 +59,6 @@ void report(Language::Text message)
 
 namespace {
 
-bool isSnapshotName(const QString &fileName)
-{
-    for (const char *snapshot : Globali::kSnapshotFiles) {
-        if (fileName.compare(QLatin1String(snapshot), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 // Where a folder is, whatever path reaches it: through a link, with "..", or
 // through a bind mount, which no path shows.
 struct Place {
@@ -95,25 +87,25 @@ QString namePart(const QByteArray &path)
     return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
 }
 
-// inAppFolder(the system path of the item's folder) is asked only of a
-// snapshot's name.
+// inAppFolder(the system path of the item's folder) is asked only of the
+// name of one of the program's own files.
 template <typename InAppFolder>
 bool entryRule(const platform::FolderItem &item, InAppFolder inAppFolder)
 {
     if (item.typeName() != kTextureType)
         return false;
     const QByteArray path = platform::nativePath(item.pathBytes());
-    return !isSnapshotName(namePart(path)) || !inAppFolder(platform::folderOfSystemPath(path));
+    return !platform::ownfiles::isOwnName(namePart(path)) || !inAppFolder(platform::folderOfSystemPath(path));
 }
 
 } // namespace
 
-bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName)
+bool isOwnFile(const platform::FolderItem &folder, const QString &fileName)
 {
-    return isSnapshotName(fileName) && isAppFolder(folder);
+    return platform::ownfiles::isOwnName(fileName) && isAppFolder(folder);
 }
 
-bool writesOverSnapshot(const platform::FolderItem &file)
+bool writesOverOwnFile(const platform::FolderItem &file)
 {
     // The writer writes through a link at the name, and a link may dangle:
     // every name along the chain counts.
@@ -122,7 +114,7 @@ bool writesOverSnapshot(const platform::FolderItem &file)
         return false;
     const QList<QByteArray> chain = platform::linkChain(path);
     return std::any_of(chain.begin(), chain.end(), [](const QByteArray &name) {
-        return isSnapshotName(namePart(name)) && isAppFolder(platform::folderOfSystemPath(name));
+        return platform::ownfiles::isOwnName(namePart(name)) && isAppFolder(platform::folderOfSystemPath(name));
     });
 }
 

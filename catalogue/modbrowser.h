@@ -50,8 +50,8 @@ platform::FolderItem tempSnapshot();
 bool readTempSnapshot();
 
 // Whether a folder item is a catalogue entry: a texture document that is not
-// one of the program's own snapshot files. Every listing, count, click and
-// deletion of the catalogue asks this.
+// one of the program's own files (platform/ownfiles.h). Every listing,
+// count, click and deletion of the catalogue asks this.
 bool isEntry(const platform::FolderItem &item);
 // isEntry() for an item of a folder already known to be the application's
 // folder or not: it resolves no path and reads no global, so a rescan asks
@@ -61,13 +61,14 @@ bool isEntry(const platform::FolderItem &item, bool inAppFolder);
 // (a link, "..", a bind mount): the two are compared by device and inode.
 bool isAppFolder(const platform::FolderItem &folder);
 // Whether a file of that name in that folder would be one of the program's
-// snapshot files, whatever its case.
-bool isSnapshotFile(const platform::FolderItem &folder, const QString &fileName);
+// own files, whatever its case.
+bool isOwnFile(const platform::FolderItem &folder, const QString &fileName);
 
-// Whether writing the file would write over one of the program's snapshot
-// files: its name is a snapshot's in the application's folder, however
-// that is reached, or it is a link to one, dangling or not.
-bool writesOverSnapshot(const platform::FolderItem &file);
+// Whether writing the file would write over one of the program's own files:
+// its name is one of theirs in the application's folder, however that is
+// reached, or it is a link to one, dangling or not. Save, Export and the
+// catalogue's store ask this of their target.
+bool writesOverOwnFile(const platform::FolderItem &file);
 
 // Shows the message in the current language.
 void report(Language::Text message);

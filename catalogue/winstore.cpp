@@ -35,9 +35,11 @@ NameCheck checkName(const QString &typed, const QString &fileName)
 {
     if (typed.isEmpty())
         return NameCheck::Empty;
-    // In the application's folder the program's own snapshots are no
-    // entries, and storing one would be lost at the next edit or at quit.
-    if (!isSafeName(typed) || modbrowser::isSnapshotFile(modbrowser::cartella, fileName))
+    // The program's own files are no entries, and one stored over would be
+    // lost at the next edit or at quit, or would stop the program: asked
+    // before the names in the folder, so a link at the name to one of them
+    // is refused as such.
+    if (!isSafeName(typed) || modbrowser::writesOverOwnFile(modbrowser::cartella.child(fileName)))
         return NameCheck::Invalid;
     // Case is ignored, so that no existing item is written over where the
     // folder's file system ignores it; asking the file system as well covers
@@ -172,8 +174,10 @@ bool Winstore::store()
         platform::services().beep();
         return true;
     }
-    if (!Globali::salva_presentazione(modbrowser::cartella.child(fileName)))
-        modbrowser::report(Text::NotStored);
+    // A copy that an earlier save left at the name is named, as Save names it.
+    const platform::FileWriter::Result written = Globali::salva_presentazione(modbrowser::cartella.child(fileName));
+    if (!written)
+        platform::services().messageBox(Globali::failedWriteMessage(written, Text::NotStored));
     // Stored or not, the document is now the snapshot and no longer the
     // entry that was clicked: rescanning leaves no entry selected.
     modbrowser::refrethumb();

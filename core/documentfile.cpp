@@ -102,9 +102,33 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
+QString keepFolder()
+{
+    return platform::services().appFolder();
+}
+
 platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file)
 {
-    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), platform::services().appFolder());
+    return file.writeAtomically(DocumentFile::write(dati, fmappa, qdati), keepFolder());
+}
+
+QString failedWriteMessage(const platform::FileWriter::Result &written, Language::Text failed)
+{
+    using Outcome = platform::FileWriter::Outcome;
+    const QString copy = QFile::decodeName(written.copy);
+    if (written.outcome == Outcome::CopyInTheWay)
+        return Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
+    if (written.outcome == Outcome::CopyKept)
+        return Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
+    return Language::text(failed);
+}
+
+std::optional<QString> keptCopyNotice(const platform::FolderItem &document)
+{
+    const std::optional<QString> copy = document.keptCopy(keepFolder());
+    if (!copy)
+        return std::nullopt;
+    return Language::text(Language::Text::KeptCopyFound).arg(document.name(), *copy);
 }
 
 bool saveSnapshot(const platform::FolderItem &file, platform::FolderItem::Sync sync)

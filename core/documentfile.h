@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globali.h"
+#include "core/language.h"
 #include "platform/folderitem.h"
 #include "platform/picturecache.h"
 
@@ -40,11 +41,23 @@ std::vector<Globali::RowPictures> pictures(const std::vector<Globali::RowRefs> &
 
 namespace Globali {
 
+// Where a save in place keeps a document's old content when the document's
+// own folder takes no new file: the application's folder. Every write of a
+// document and every look for its kept copy names this one.
+QString keepFolder();
+
 // Writes the whole document into the file, keeping a copy of its old content
-// in the application's folder where the file's own folder takes none (see
+// in the keep folder where the file's own folder takes none (see
 // FolderItem::writeAtomically); on failure the earlier file is left as it
 // was, or, as the result tells, its old content is in that copy.
 platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file);
+// What the user is told of a document write that failed: where the copy of
+// the file's old content that the writer left or found is, for the user to
+// judge, or else the failure given.
+QString failedWriteMessage(const platform::FileWriter::Result &written, Language::Text failed);
+// What the user is told on opening a document that a save which did not
+// finish left a copy of: where its old content is. None without a copy.
+std::optional<QString> keptCopyNotice(const platform::FolderItem &document);
 // Writes the document as one of the program's own snapshot files (see
 // FolderItem::writeOwnFile); false when it cannot be written. Only a file of
 // this run alone may skip the sync to disk.

@@ -76,6 +76,11 @@ constexpr Entry kTexts[] = {
      "Impossibile eliminare la texture dal catalogo."},
     {Text::FolderNotCreated, "The texture folder could not be created.",
      "Impossibile creare la cartella delle texture."},
+    {Text::DeleteWithKeptCopy,
+     "A save of \"%1\" did not finish, and its content from before that save is kept at \"%2\". Delete both "
+     "from the browser?",
+     "Una registrazione di \"%1\" non si è conclusa, e il contenuto precedente a quella registrazione è "
+     "conservato in \"%2\". Eliminarli entrambi dal catalogo?"},
 
     {Text::ChooserTitle, "Textures and Shapes", "Texture e Forme"},
     {Text::ChooserRemove, "Remove", "Elimina"},
@@ -93,7 +98,7 @@ constexpr Entry kTexts[] = {
     {Text::ExportPrompt, "Export texture", "Esporta texture"},
     {Text::ExportFailed, "The texture could not be exported.", "Impossibile esportare la texture."},
     {Text::OpenFailed, "The texture \"%1\" could not be opened.", "Impossibile aprire la texture \"%1\"."},
-    {Text::SnapshotName, "The program keeps its own working files under this name: please choose another.",
+    {Text::OwnFileName, "The program keeps its own working files under this name: please choose another.",
      "Il programma usa questo nome per i propri file di lavoro: sceglierne un altro."},
     {Text::KeptCopyInTheWay,
      "Nothing was written: a copy of this file, kept by an earlier save that did not finish, is still at "

@@ -32,6 +32,7 @@ enum class Text {
     NotEntered,         // the temporary snapshot could not be written
     SnapshotUnreadable, // nor read back
     DuplicatedName, InvalidName, NotStored, NotDeleted, FolderNotCreated,
+    DeleteWithKeptCopy, // asks to delete an entry with its kept copy; %1 the entry's name, %2 the copy's path
     // The textures-and-shapes chooser.
     ChooserTitle, ChooserRemove, ChooserOpen, ChooserRoundedCorners, ChooserPictureFiles, ChooserAllFiles,
     // The store-under-a-name dialog.
@@ -39,7 +40,7 @@ enum class Text {
     // The document commands.
     SaveFailed, ExportPrompt, ExportFailed,
     OpenFailed,   // %1: the file's name
-    SnapshotName, // the chosen file is one of the program's own snapshot files
+    OwnFileName,  // the chosen file is one of the program's own files
     // The copy of a document's old content that a save in place keeps aside.
     KeptCopyInTheWay,  // an earlier save's copy is there, so nothing was written; %1 its path
     KeptCopyAfterWrite, // the write failed and could not be undone; %1 the copy's path

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ownfiles.h"
+
 #include <array>
 
 // The snapshot files' bare names in the application's folder: the undo
@@ -8,8 +10,8 @@
 // entry.
 namespace Globali {
 
-inline constexpr const char *kUndoFile = "zellaroundo.kq4";
-inline constexpr const char *kTempFile = "zellarotemp.kq4";
+inline constexpr const char *kUndoFile = platform::ownfiles::kUndoSnapshot;
+inline constexpr const char *kTempFile = platform::ownfiles::kTempSnapshot;
 inline constexpr std::array<const char *, 2> kSnapshotFiles{kUndoFile, kTempFile};
 
 } // namespace Globali

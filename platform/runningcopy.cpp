@@ -1,6 +1,7 @@
 #include "platform/runningcopy.h"
 
 #include "platform/folderitem.h"
+#include "platform/ownfiles.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -217,7 +218,7 @@ RunningCopy::~RunningCopy()
 
 QString RunningCopy::lockFileName()
 {
-    return QStringLiteral("zellaro.lock");
+    return QString::fromLatin1(ownfiles::kLock);
 }
 
 QString RunningCopy::serverName(const QString &appFolder)

@@ -172,6 +172,15 @@ void QtServices::messageBox(const QString &text)
     QMessageBox::information(dialogParent(), QGuiApplication::applicationDisplayName(), shown);
 }
 
+bool QtServices::confirm(const QString &question)
+{
+    QString shown = question;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QMessageBox::question(dialogParent(), QGuiApplication::applicationDisplayName(), shown,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void QtServices::beep()
 {
     QApplication::beep();

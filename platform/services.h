@@ -39,6 +39,8 @@ public:
     // Folder dialog starting in the given folder.
     virtual std::optional<FolderItem> selectFolder(const QString &start) = 0;
     virtual void messageBox(const QString &text) = 0;
+    // A question the user answers yes or no; no when the dialog is closed.
+    virtual bool confirm(const QString &question) = 0;
     virtual void beep() = 0;
     virtual bool openUrl(const QString &url) = 0;
     // The picture-export dialog, titled as given; none when cancelled. The
@@ -61,6 +63,7 @@ public:
     std::optional<FolderItem> openPicture(const QString &picturesLabel, const QString &allFilesLabel) override;
     std::optional<FolderItem> selectFolder(const QString &start) override;
     void messageBox(const QString &text) override;
+    bool confirm(const QString &question) override;
     void beep() override;
     bool openUrl(const QString &url) override;
     std::optional<PictureTarget> exportFile(const QString &title, const QString &proposal) override;

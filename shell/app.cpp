@@ -32,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -93,18 +92,9 @@ void refuseStart(Language::Text message, const QString &path = {})
     platform::services().messageBox(text);
 }
 
-// Why a document write failed; a copy of the file's old content that the
-// writer left aside is named, for the user to find.
 void reportFailedWrite(const platform::FileWriter::Result &written, Language::Text failed)
 {
-    using Outcome = platform::FileWriter::Outcome;
-    const QString copy = QFile::decodeName(written.copy);
-    QString message = Language::text(failed);
-    if (written.outcome == Outcome::CopyInTheWay)
-        message = Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
-    else if (written.outcome == Outcome::CopyKept)
-        message = Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
-    platform::services().messageBox(message);
+    platform::services().messageBox(Globali::failedWriteMessage(written, failed));
 }
 
 } // namespace
@@ -324,8 +314,8 @@ void App::Event_OpenDocument(const platform::FolderItem &item)
     Globali::visualizza(true);
     // A save that did not finish kept the old content aside: the user is
     // told where, and judges which to keep; neither file is touched.
-    if (const std::optional<QString> copy = item.keptCopy(platform::services().appFolder()))
-        platform::services().messageBox(Language::text(Language::Text::KeptCopyFound).arg(item.name(), *copy));
+    if (const std::optional<QString> notice = Globali::keptCopyNotice(item))
+        platform::services().messageBox(*notice);
 }
 
 void App::Event_EnableMenuItems()
@@ -403,7 +393,7 @@ bool App::_FileSave_Action()
 {
     const std::optional<platform::FolderItem> file =
         platform::services().saveFile(FileTypes::pZellaroTexture.Name, proposedFile(QStringLiteral(".kq4")));
-    if (!file || refusedAsSnapshot(*file))
+    if (!file || refusedAsOwnFile(*file))
         return false;
     // The writer renames its finished file over an existing one, so that file
     // is not deleted beforehand: a failed write leaves it as it was.
@@ -434,7 +424,7 @@ bool App::_FileImportfolder_Action()
     const QString extension = formats.isEmpty() ? QString() : QLatin1Char('.') + formats.first().extensions.first();
     const std::optional<platform::PictureTarget> target =
         platform::services().exportFile(Language::text(Language::Text::ExportPrompt), proposedFile(extension));
-    if (!target || refusedAsSnapshot(target->item))
+    if (!target || refusedAsOwnFile(target->item))
         return false;
     // Written as documents are: a failed write leaves an existing file whole.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
@@ -443,7 +433,7 @@ bool App::_FileImportfolder_Action()
         return false;
     }
     const platform::FileWriter::Result written =
-        target->item.writeAtomically(bytes, platform::services().appFolder());
+        target->item.writeAtomically(bytes, Globali::keepFolder());
     if (!written)
         reportFailedWrite(written, Language::Text::ExportFailed);
     return false;
@@ -459,18 +449,18 @@ QString App::proposedFile(const QString &extension) const
     const QString where = folder.isEmpty() ? QDir::currentPath() : folder;
     const std::optional<platform::FolderItem> own =
         platform::FolderItem::fromPath(QDir(where).filePath(name + QStringLiteral(".kq4")));
-    if (own && modbrowser::writesOverSnapshot(*own)) {
+    if (own && modbrowser::writesOverOwnFile(*own)) {
         name = Globali::kUntitledName;
         folder = m_lastFolder;
     }
     return folder.isEmpty() ? name + extension : QDir(folder).filePath(name + extension);
 }
 
-bool App::refusedAsSnapshot(const platform::FolderItem &file)
+bool App::refusedAsOwnFile(const platform::FolderItem &file)
 {
-    if (!modbrowser::writesOverSnapshot(file))
+    if (!modbrowser::writesOverOwnFile(file))
         return false;
-    platform::services().messageBox(Language::text(Language::Text::SnapshotName));
+    platform::services().messageBox(Language::text(Language::Text::OwnFileName));
     return true;
 }
 

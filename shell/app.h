@@ -79,8 +79,8 @@ private:
     // The file Save and Export propose, with that extension: the document's
     // name in its own folder.
     QString proposedFile(const QString &extension) const;
-    // Tells the user when the file is one of the program's snapshot files.
-    static bool refusedAsSnapshot(const platform::FolderItem &file);
+    // Tells the user when the file is one of the program's own files.
+    static bool refusedAsOwnFile(const platform::FolderItem &file);
 
     bool m_closed = false;
     QList<QByteArray> m_waiting;

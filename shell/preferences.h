@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ownfiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,7 +26,7 @@ struct Values {
 };
 
 // The name of the file in the application's folder.
-inline const QString kFileName = QStringLiteral("zellaroprfs.txt");
+inline const QString kFileName = QString::fromLatin1(platform::ownfiles::kPreferences);
 
 // Reads the four lines; a line past the end of the text reads as empty, so an
 // empty text gives language 0 and an empty path.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fixture;
@@ -34,6 +35,24 @@ int filledWells()
     return filled;
 }
 
+// Leaves a copy of the entry's old content as a save that did not finish
+// would: beside the entry, or in the application's folder under the entry's
+// device and inode, as the writer keeps it where the entry's folder takes no
+// new file. Its path.
+QString leaveKeptCopy(const Session &session, const QString &entry, bool beside)
+{
+    const QString path = session.entry(entry);
+    QString copy = path + QStringLiteral(".zellaro-before-save");
+    struct stat info {};
+    if (!beside && ::stat(QFile::encodeName(path).constData(), &info) == 0)
+        copy = session.services.path(QStringLiteral("%1.%2-%3.zellaro-before-save")
+                                         .arg(entry)
+                                         .arg(quint64(info.st_dev))
+                                         .arg(quint64(info.st_ino)));
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    return copy;
+}
+
 } // namespace
 
 // The catalogue window's handlers over a real folder: the rescan, the wells,
@@ -52,6 +71,11 @@ private slots:
     void folderButton_data();
     void folderButton();
     void deleteRemovesTheClickedEntry();
+    void keptCopyIsToldOnAClick_data();
+    void keptCopyIsToldOnAClick();
+    void deleteWithAKeptCopy_data();
+    void deleteWithAKeptCopy();
+    void deletingALinkLeavesItsDocumentsCopy();
     void failedDeleteIsReported_data();
     void failedDeleteIsReported();
     void entryNamedInOtherBytes();
@@ -292,31 +316,169 @@ void TestCatalogue::deleteRemovesTheClickedEntry()
     QCOMPARE(Globali::dati.at(0)[1], 103);
 }
 
+void TestCatalogue::keptCopyIsToldOnAClick_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("beside"); // the copy beside e02.kq4, or in the application's folder
+    QTest::addColumn<int>("well");
+    QTest::addColumn<QString>("message"); // empty: nothing is said
+
+    const QString english = QStringLiteral(
+        "A save of \"e02.kq4\" did not finish: its content from before that save is kept at \"%1\". Neither file "
+        "has been changed; compare them and keep the one you need.");
+    const QString italian = QStringLiteral(
+        "Una registrazione di \"e02.kq4\" non si è conclusa: il contenuto precedente a quella registrazione è "
+        "conservato in \"%1\". Nessuno dei due file è stato modificato; confrontarli e tenere quello che serve.");
+    QTest::newRow("English") << 1 << true << 2 << english;
+    QTest::newRow("Italian") << 2 << true << 2 << italian;
+    QTest::newRow("in the application's folder, English") << 1 << false << 2 << english;
+    QTest::newRow("another entry") << 1 << true << 1 << "";
+}
+
+// An entry opened by its thumbnail tells of the copy an unfinished save
+// kept of it, as File > Open does, and touches neither file.
+void TestCatalogue::keptCopyIsToldOnAClick()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, beside);
+    QFETCH(int, well);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    m_session->addEntries(3);
+    const QString copy = leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), beside);
+    start().esegui_cat();
+    QCOMPARE(modbrowser::qbrow, 3);
+
+    click(browser().iwell[well]);
+
+    QCOMPARE(m_session->services.messages, message.isEmpty() ? QStringList() : QStringList{message.arg(copy)});
+    QCOMPARE(Globali::dati.at(0)[1], 100 + well);
+    QCOMPARE(fixture::fileContents(copy), rowsOfHeight(2, 40));
+    QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(1, 102));
+}
+
+void TestCatalogue::deleteWithAKeptCopy_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("beside"); // the copy beside e02.kq4, or in the application's folder
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+
+    const QString english = QStringLiteral("A save of \"e02.kq4\" did not finish, and its content from before that "
+                                           "save is kept at \"%1\". Delete both from the browser?");
+    const QString italian =
+        QStringLiteral("Una registrazione di \"e02.kq4\" non si è conclusa, e il contenuto precedente a quella "
+                       "registrazione è conservato in \"%1\". Eliminarli entrambi dal catalogo?");
+    QTest::newRow("English, agreed") << 1 << true << true << english;
+    QTest::newRow("Italian, declined") << 2 << true << false << italian;
+    // Named by the entry's device and inode, which the next file of that
+    // name may well be given.
+    QTest::newRow("in the application's folder, Italian, agreed") << 2 << false << true << italian;
+    QTest::newRow("in the application's folder, English, declined") << 1 << false << false << english;
+}
+
+// Deleting an entry that an unfinished save kept a copy of names the copy
+// first: agreed, both go, so nothing hidden stops a later store under the
+// name; declined, both stay, as the copy may hold the only whole content.
+void TestCatalogue::deleteWithAKeptCopy()
+{
+    QFETCH(int, lingua);
+    QFETCH(bool, beside);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    Globali::lingua = lingua;
+    m_session->addEntries(3);
+    const QString copy = leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), beside);
+    m_session->openDocument(rowsOfHeight(2, 90));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[2]);
+    m_session->services.messages.clear();
+    m_session->services.answers.push_back(yes);
+
+    click(w.but_rem);
+
+    QCOMPARE(m_session->services.questions, QStringList{question.arg(copy)});
+    QVERIFY(m_session->services.messages.isEmpty());
+    QCOMPARE(QFile::exists(copy), !yes);
+    if (!yes) {
+        QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(1, 102));
+        QCOMPARE(Globali::nometexture, QStringLiteral("e02"));
+        QVERIFY(w.but_rem->isEnabled());
+        return;
+    }
+    QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e03.kq4"}));
+    QCOMPARE(modbrowser::qbrow, 2);
+    QVERIFY(!w.but_rem->isEnabled());
+
+    // The name is free again: the user's texture is stored under it.
+    click(w.but_sav);
+    winstore().ef_h->setText(QStringLiteral("e02"));
+    click(winstore().but_nome[1]);
+    settle();
+    QVERIFY(m_session->services.messages.isEmpty());
+    QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(2, 90));
+}
+
+// An entry that is a link to a document elsewhere goes alone: the document
+// stays, and so does the copy that belongs to it.
+void TestCatalogue::deletingALinkLeavesItsDocumentsCopy()
+{
+    QTemporaryDir elsewhere;
+    const QString document = elsewhere.filePath(QStringLiteral("doc.kq4"));
+    const QString copy = document + QStringLiteral(".zellaro-before-save");
+    fixture::writeFile(document, rowsOfHeight(1, 77));
+    fixture::writeFile(copy, rowsOfHeight(2, 40));
+    QVERIFY(QFile::link(document, m_session->entry("linked.kq4")));
+    start().esegui_cat();
+    Browser &w = browser();
+    click(w.iwell[1]);
+    QCOMPARE(Globali::dati.at(0)[1], 77);
+
+    click(w.but_rem);
+
+    QVERIFY(m_session->services.questions.isEmpty());
+    QVERIFY(listing(m_session->catalogue()).isEmpty());
+    QCOMPARE(fixture::fileContents(document), rowsOfHeight(1, 77));
+    QCOMPARE(fixture::fileContents(copy), rowsOfHeight(2, 40));
+}
+
 void TestCatalogue::failedDeleteIsReported_data()
 {
     QTest::addColumn<int>("lingua");
+    QTest::addColumn<bool>("keptCopy"); // e02 has a copy in the application's folder, which is read-only
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("English") << 1 << "The texture could not be deleted from the browser.";
-    QTest::newRow("Italian") << 2 << "Impossibile eliminare la texture dal catalogo.";
+    QTest::newRow("English") << 1 << false << "The texture could not be deleted from the browser.";
+    QTest::newRow("Italian") << 2 << false << "Impossibile eliminare la texture dal catalogo.";
+    // The user agreed to delete both, but the copy cannot go: the entry
+    // stays too, rather than leave the copy hidden behind its name.
+    QTest::newRow("a copy that cannot go, English")
+        << 1 << true << "The texture could not be deleted from the browser.";
 }
 
 void TestCatalogue::failedDeleteIsReported()
 {
     QFETCH(int, lingua);
+    QFETCH(bool, keptCopy);
     QFETCH(QString, message);
     Globali::lingua = lingua;
     m_session->addEntries(3);
+    const QString copy = keptCopy ? leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), false) : QString();
     start().esegui_cat();
     Browser &w = browser();
     click(w.iwell[2]);
-    const ReadOnlyFolder readOnly(m_session->catalogue());
+    m_session->services.messages.clear();
+    m_session->services.answers.push_back(true);
+    const ReadOnlyFolder readOnly(keptCopy ? m_session->services.appFolder() : m_session->catalogue());
     if (!readOnly.active())
-        QSKIP("the catalogue folder cannot be made read-only here");
+        QSKIP("the folder cannot be made read-only here");
 
     click(w.but_rem);
 
     QCOMPARE(m_session->services.messages, QStringList{message});
+    QCOMPARE(m_session->services.questions.size(), keptCopy ? 1 : 0);
+    QVERIFY(copy.isEmpty() || QFile::exists(copy));
     QCOMPARE(listing(m_session->catalogue()), QStringList({"e01.kq4", "e02.kq4", "e03.kq4"}));
     QCOMPARE(modbrowser::qbrow, 3);
     QCOMPARE(modbrowser::qelimina, 0);
@@ -413,7 +575,7 @@ void TestCatalogue::snapshotsThroughABindMountAreNoEntries()
         const QStringList listed(scan.names.begin(), scan.names.end());
         const bool clicks = !modbrowser::isEntry(folder.child(QStringLiteral("zellaroundo.kq4")))
                             && modbrowser::isEntry(folder.child(QStringLiteral("mine.kq4")));
-        const bool stores = !modbrowser::isSnapshotFile(folder, QStringLiteral("zellarotemp.kq4"));
+        const bool stores = !modbrowser::isOwnFile(folder, QStringLiteral("zellarotemp.kq4"));
         if (listed != QStringList{QStringLiteral("mine.kq4")} || !clicks || stores) {
             qWarning() << "listed" << listed << "a snapshot clicked:" << !clicks << "stored over:" << stores;
             return 1;

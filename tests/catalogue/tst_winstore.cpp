@@ -50,6 +50,10 @@ private slots:
     void missingSnapshotStoresNothing();
     void snapshotNames_data();
     void snapshotNames();
+    void ownFilesThroughALink_data();
+    void ownFilesThroughALink();
+    void keptCopyAtTheNameIsNamed_data();
+    void keptCopyAtTheNameIsNamed();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
 
@@ -380,6 +384,77 @@ void TestWinstore::snapshotNames()
     QCOMPARE(m_session->services.beeps, 1);
     QCOMPARE(fixture::fileContents(m_session->snapshot()), snapshot);
     QVERIFY(!QFile::exists(m_session->services.path("zellaroundo.kq4")));
+}
+
+void TestWinstore::ownFilesThroughALink_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("own"); // the file in the application's folder the link names
+    QTest::addColumn<bool>("there");  // false: the link dangles
+
+    QTest::newRow("the lock") << 1 << "zellaro.lock" << true;
+    QTest::newRow("the preferences, Italian") << 2 << "zellaroprfs.txt" << true;
+    QTest::newRow("the undo snapshot, not there yet") << 1 << "zellaroundo.kq4" << false;
+}
+
+// A link at the typed name that leads to one of the program's own files is
+// refused as the name of one would be, and nothing is written through it.
+void TestWinstore::ownFilesThroughALink()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, own);
+    QFETCH(bool, there);
+    Globali::lingua = lingua;
+    const QString target = m_session->services.path(own);
+    const QByteArray before = there ? QByteArrayLiteral("0\r") : QByteArrayLiteral("(missing)");
+    if (there)
+        fixture::writeFile(target, before);
+    QVERIFY(QFile::link(target, m_session->entry("brick.kq4")));
+    Winstore &w = openDialog();
+
+    w.ef_h->setText(QStringLiteral("brick"));
+    click(w.but_nome[1]);
+    settle();
+
+    QCOMPARE(m_session->services.messages, QStringList{lingua == 1 ? kInvalid : kInvalidItalian});
+    QCOMPARE(m_session->services.beeps, 1);
+    QCOMPARE(fixture::fileContents(target), before);
+    QVERIFY(winstoreInstance().exists());
+}
+
+void TestWinstore::keptCopyAtTheNameIsNamed_data()
+{
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("English") << 1
+                             << "Nothing was written: a copy of this file, kept by an earlier save that did not "
+                                "finish, is still at \"%1\". Compare the two, keep what you need and remove the "
+                                "copy, then try again.";
+    QTest::newRow("Italian") << 2
+                             << "Non è stato scritto nulla: una copia di questo file, conservata da una "
+                                "registrazione precedente non conclusa, si trova ancora in \"%1\". Confrontare i "
+                                "due file, tenere ciò che serve e rimuovere la copia, poi riprovare.";
+}
+
+// A copy that an earlier save left under the typed name stops the store, as
+// it stops Save, and the user is told where it is.
+void TestWinstore::keptCopyAtTheNameIsNamed()
+{
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+    Globali::lingua = lingua;
+    const QString copy = m_session->entry("brick.kq4.zellaro-before-save");
+    fixture::writeFile(copy, rowsOfHeight(3, 40));
+    Winstore &w = openDialog();
+
+    w.ef_h->setText(QStringLiteral("brick"));
+    click(w.but_nome[1]);
+    settle();
+
+    QCOMPARE(m_session->services.messages, QStringList{message.arg(copy)});
+    QVERIFY(!QFile::exists(m_session->entry("brick.kq4")));
+    QCOMPARE(fixture::fileContents(copy), rowsOfHeight(3, 40));
 }
 
 void TestWinstore::failedWriteIsReported_data()

@@ -43,7 +43,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         services.forget();
-        for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4"})
+        for (const char *name : {"zellaroprfs.txt", "zellaroundo.kq4", "zellarotemp.kq4", "zellaro.lock"})
             QFile::remove(appFile(name));
     }
 

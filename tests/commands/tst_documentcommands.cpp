@@ -50,8 +50,8 @@ private slots:
     void unopenableDocumentKeepsTheCurrent_data();
     void unopenableDocumentKeepsTheCurrent();
     void dialogsStartWhereTheDocumentIs();
-    void writingOverASnapshotIsRefused_data();
-    void writingOverASnapshotIsRefused();
+    void writingOverAnOwnFileIsRefused_data();
+    void writingOverAnOwnFileIsRefused();
     void noSnapshotIsProposedAfterTheCatalogue_data();
     void noSnapshotIsProposedAfterTheCatalogue();
     void saveReplacesAnExistingFile();
@@ -262,7 +262,7 @@ void TestDocumentCommands::dialogsStartWhereTheDocumentIs()
                                        m.appFile("Browser/Tiles.png"), other.path()}));
 }
 
-void TestDocumentCommands::writingOverASnapshotIsRefused_data()
+void TestDocumentCommands::writingOverAnOwnFileIsRefused_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("target");
@@ -292,11 +292,32 @@ void TestDocumentCommands::writingOverASnapshotIsRefused_data()
         << "FileImportfolder" << "bind/zellaroundo.kq4" << "zellaroundo.kq4" << 2 << italian;
     QTest::newRow("a dangling link into a bind mount")
         << "FileSave" << "mine.kq4 -> bind/zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    // Over the lock a later start would no longer find the running copy;
+    // over the preferences the next start would read a texture as them.
+    QTest::newRow("save as the lock") << "FileSave" << "zellaro.lock" << "zellaro.lock" << 1 << english;
+    QTest::newRow("save as the preferences, Italian")
+        << "FileSave" << "zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    QTest::newRow("export as the lock, Italian") << "FileImportfolder" << "zellaro.lock" << "zellaro.lock" << 2
+                                                 << italian;
+    QTest::newRow("export as the preferences")
+        << "FileImportfolder" << "zellaroprfs.txt" << "zellaroprfs.txt" << 1 << english;
+    QTest::newRow("a link to the lock") << "FileSave" << "mine.kq4 -> zellaro.lock" << "zellaro.lock" << 1
+                                        << english;
+    QTest::newRow("export through a link to the preferences")
+        << "FileImportfolder" << "mine.png -> zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    QTest::newRow("a dangling link to the preferences")
+        << "FileSave" << "mine.kq4 -> zellaroprfs.txt" << "zellaroprfs.txt" << 1 << english;
+    QTest::newRow("the lock through a link to the folder")
+        << "FileSave" << "link/zellaro.lock" << "zellaro.lock" << 2 << italian;
+    QTest::newRow("export as the lock through a bind mount")
+        << "FileImportfolder" << "bind/zellaro.lock" << "zellaro.lock" << 1 << english;
+    QTest::newRow("a link into a bind mount to the preferences")
+        << "FileSave" << "mine.kq4 -> bind/zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
 }
 
-// The snapshot files are the program's own: Save and Export never write over
-// them, however the user names them, and say so.
-void TestDocumentCommands::writingOverASnapshotIsRefused()
+// Save and Export never write over the program's own files (the snapshots,
+// the preferences, the lock), however the user names them, and say so.
+void TestDocumentCommands::writingOverAnOwnFileIsRefused()
 {
     QFETCH(QString, command);
     QFETCH(QString, target);

@@ -36,8 +36,9 @@ void FakeServices::forget()
     savePaths.clear();
     folders.clear();
     exportTargets.clear();
+    answers.clear();
     for (QStringList *records : {&colorPrompts, &openTypes, &openFolders, &pictureOpens, &folderStarts, &saveRequests,
-                                 &messages, &urls, &exportTitles, &exportProposals})
+                                 &messages, &questions, &urls, &exportTitles, &exportProposals})
         records->clear();
     beeps = 0;
 }
@@ -77,6 +78,16 @@ std::optional<platform::FolderItem> FakeServices::selectFolder(const QString &st
 void FakeServices::messageBox(const QString &text)
 {
     messages << text;
+}
+
+bool FakeServices::confirm(const QString &question)
+{
+    questions << question;
+    if (answers.empty())
+        return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
 }
 
 bool FakeServices::openUrl(const QString &url)

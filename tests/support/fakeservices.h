@@ -21,6 +21,7 @@ public:
     std::optional<platform::FolderItem> openPicture(const QString &picturesLabel, const QString &allFilesLabel) override;
     std::optional<platform::FolderItem> selectFolder(const QString &start) override;
     void messageBox(const QString &text) override;
+    bool confirm(const QString &question) override;
     void beep() override { ++beeps; }
     bool openUrl(const QString &url) override;
     std::optional<platform::PictureTarget> exportFile(const QString &title, const QString &proposal) override;
@@ -41,6 +42,8 @@ public:
     std::deque<std::optional<QString>> folders;
     // Where the export dialog answers to write, and in which format.
     std::deque<std::optional<std::pair<QString, QByteArray>>> exportTargets;
+    // The answers to questions; no once they run out.
+    std::deque<bool> answers;
 
     QStringList colorPrompts;
     QStringList openTypes;
@@ -49,6 +52,7 @@ public:
     QStringList folderStarts;
     QStringList saveRequests; // "type|proposed file"
     QStringList messages;
+    QStringList questions;
     QStringList urls;
     QStringList exportTitles;
     QStringList exportProposals;
