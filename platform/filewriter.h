@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <utility>
 
 namespace platform {
+
+class Descriptor;
 
 // Puts new content into a file so that, whatever fails, the file holds either
 // its old content or the new one, and the write counts as done only once it
@@ -44,10 +50,17 @@ public:
         Failed,       // the file holds its old content
         CopyInTheWay, // a copy kept by an earlier save is there: nothing was written
         CopyKept,     // the file may be torn; its old content is in the copy
+        LinkRefused,  // another account's link in a folder others may write: nothing was written
     };
     struct Result {
-        Outcome outcome = Outcome::Failed;
+        Result(Outcome outcome_ = Outcome::Failed, QByteArray copy_ = {})
+            : outcome(outcome_), copy(std::move(copy_))
+        {
+        }
+        Outcome outcome;
         QByteArray copy; // the kept copy, for CopyInTheWay and CopyKept
+        QByteArray link; // for LinkRefused, the link and the name of its owner
+        QString linkOwner;
         explicit operator bool() const { return outcome == Outcome::Written; }
     };
     Result write(const QByteArray &bytes) const;
@@ -58,15 +71,20 @@ public:
 
     // For the crash tests alone: called as a write in place reaches each
     // stage, so that a child process can be killed there.
-    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync };
+    // Replacing comes as a replace has its new file whole, before the rename.
+    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync, Replacing };
     static inline void (*stageHook)(Stage) = nullptr;
 
 private:
     enum class Replaced { Written, Failed, InPlace };
-    Replaced replace(const QByteArray &bytes) const;
-    Result writeInPlace(const QByteArray &bytes) const;
+    // The file as examined: source its descriptor, old its state, none when
+    // there was no file.
+    Replaced replace(const QByteArray &bytes, int source, const struct stat *old) const;
+    Result writeInPlace(const QByteArray &bytes, Descriptor &file, const struct stat &old) const;
 
     QByteArray m_path;
+    QByteArray m_refusedLink;
+    uid_t m_linkOwner = 0;
     QByteArray m_folder;
     QByteArray m_name;
     QByteArray m_keepFolder;

@@ -94,7 +94,8 @@ void refuseStart(Language::Text message, const QString &path = {})
 }
 
 // Why a document write failed; a copy of the file's old content that the
-// writer left aside is named, for the user to find.
+// writer left aside is named, for the user to find, as is a link it would
+// not follow.
 void reportFailedWrite(const platform::FileWriter::Result &written, Language::Text failed)
 {
     using Outcome = platform::FileWriter::Outcome;
@@ -104,6 +105,8 @@ void reportFailedWrite(const platform::FileWriter::Result &written, Language::Te
         message = Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
     else if (written.outcome == Outcome::CopyKept)
         message = Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
+    else if (written.outcome == Outcome::LinkRefused)
+        message = Language::text(Language::Text::LinkNotFollowed).arg(QFile::decodeName(written.link), written.linkOwner);
     platform::services().messageBox(message);
 }
 
