@@ -358,6 +358,7 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
         if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, old))
             return {};
     }
+    reach(Stage::Examined);
     switch (replace(bytes, file.get(), exists ? &old : nullptr)) {
     case Replaced::Written:
         return {Outcome::Written, {}};

@@ -71,8 +71,9 @@ public:
 
     // For the crash tests alone: called as a write in place reaches each
     // stage, so that a child process can be killed there.
-    // Replacing comes as a replace has its new file whole, before the rename.
-    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync, Replacing };
+    // Examined comes once the file to write is open, Replacing as a replace
+    // has its new file whole, before the rename.
+    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync, Examined, Replacing };
     static inline void (*stageHook)(Stage) = nullptr;
 
 private:

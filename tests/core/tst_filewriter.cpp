@@ -292,9 +292,12 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner_data()
     QTest::newRow("another member's link") << "other" << Stage::CopyMade << Outcome::LinkRefused;
     QTest::newRow("the user's own link") << "user" << Stage::CopyMade << Outcome::Written;
     QTest::newRow("another's link in a private folder") << "private" << Stage::CopyMade << Outcome::Written;
-    // The other member's link takes the document's name as the save goes.
+    // The other member's link takes the document's name as the save goes:
+    // a document of one name is replaced, one of two written in place.
+    QTest::newRow("swapped after the check, replaced") << "swapped" << Stage::Examined << Outcome::Failed;
     QTest::newRow("swapped before the rename") << "swapped" << Stage::Replacing << Outcome::Failed;
-    QTest::newRow("swapped while written in place") << "swapped" << Stage::CopyKept << Outcome::Written;
+    QTest::newRow("swapped after the check, in place") << "swapped in place" << Stage::Examined << Outcome::Written;
+    QTest::newRow("swapped while written in place") << "swapped in place" << Stage::CopyKept << Outcome::Written;
 }
 
 // In a folder shared with a group, a link that another member made is never
@@ -322,8 +325,9 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     QVERIFY(createFile(secret, "secret\r", kUser, kUserGroup, 0600));
     const QByteArray document = folder + "/doc.kq4";
     QVERIFY(createFile(document, "old\r", kUser, kTools, 0660));
-    const bool swapped = link == QLatin1String("swapped");
-    if (swapped && stage == Stage::CopyKept)
+    const bool inPlace = link == QLatin1String("swapped in place");
+    const bool swapped = link.startsWith(QLatin1String("swapped"));
+    if (inPlace)
         QCOMPARE(::link(document.constData(), (folder + "/also.kq4").constData()), 0);
 
     // The name the save is given, and who made the link there.
@@ -359,7 +363,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     QCOMPARE(contents(secret), throughOwnLink ? QByteArray("new\r") : QByteArray("secret\r"));
     if (link == QLatin1String("other") || swapped)
         QCOMPARE(QFile::symLinkTarget(QFile::decodeName(document)), QFile::decodeName(secret));
-    if (swapped && stage == Stage::CopyKept)
+    if (inPlace)
         QCOMPARE(contents(folder + "/also.kq4"), QByteArray("new\r"));
     QStringList left = entriesIn(folder);
     left.removeAll(QStringLiteral("also.kq4"));
