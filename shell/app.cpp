@@ -106,7 +106,8 @@ void reportFailedWrite(const platform::FileWriter::Result &written, Language::Te
     else if (written.outcome == Outcome::CopyKept)
         message = Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
     else if (written.outcome == Outcome::LinkRefused)
-        message = Language::text(Language::Text::LinkNotFollowed).arg(QFile::decodeName(written.link), written.linkOwner);
+        message = Language::text(Language::Text::LinkNotFollowed)
+                      .arg(QFile::decodeName(written.link), written.linkOwner);
     platform::services().messageBox(message);
 }
 

@@ -192,12 +192,13 @@ void TestFileWriter::syncOrder()
     QStringList expected;
     const QString documentFolder = QRegularExpression::escape(QFile::decodeName(folder));
     const QString keptFolder = QRegularExpression::escape(QFile::decodeName(keepFolder));
+    const QString document = QRegularExpression::escape(QFile::decodeName(path));
     if (file == QLatin1String("new") || file == QLatin1String("replaced"))
         expected = {temporaryOf(path), documentFolder};
     else if (file == QLatin1String("two names"))
-        expected = {temporaryOf(path), documentFolder, keptFolder, QRegularExpression::escape(QFile::decodeName(path))};
+        expected = {temporaryOf(path), documentFolder, keptFolder, document};
     else
-        expected = {temporaryOf(keepFolder + "/doc.kq4"), keptFolder, QRegularExpression::escape(QFile::decodeName(path))};
+        expected = {temporaryOf(keepFolder + "/doc.kq4"), keptFolder, document};
     QCOMPARE(synced.size(), expected.size());
     for (qsizetype i = 0; i < synced.size(); ++i) {
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(expected.at(i)));
@@ -242,7 +243,8 @@ void TestFileWriter::leftoverSaysWhoseItIs()
     QCOMPARE(left.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^doc\\.kq4\\.zellaro-[A-Za-z0-9]{6}$")).match(left.first()).hasMatch(),
              qPrintable(left.first()));
-    QCOMPARE(contents(folder + '/' + QFile::encodeName(left.first())), linked ? QByteArray("old\r") : QByteArray("new\r"));
+    QCOMPARE(contents(folder + '/' + QFile::encodeName(left.first())),
+             linked ? QByteArray("old\r") : QByteArray("new\r"));
     QCOMPARE(contents(path), QByteArray("old\r"));
 }
 
