@@ -1,7 +1,7 @@
 #include "platform/filewriter.h"
 
 #include "platform/descriptor.h"
-#include "platform/folderitem.h"
+#include "platform/paths.h"
 #include "platform/sharedfolder.h"
 
 #include <QRandomGenerator>
@@ -54,11 +54,6 @@ Descriptor createUnique(const QByteArray &folder, const QByteArray &name, mode_t
     return Descriptor(fd);
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether the name still holds the file examined, or still nothing when
 // there was none: a rename never writes through a link, but must not
 // replace what was put there meanwhile.
@@ -67,7 +62,7 @@ bool stillAt(const QByteArray &path, const struct stat *examined)
     struct stat now {};
     if (::lstat(path.constData(), &now) != 0)
         return !examined && errno == ENOENT;
-    return examined && sameFile(now, *examined);
+    return examined && identityOf(now) == identityOf(*examined);
 }
 
 // A regular file of the user's own, not a link: what another account leaves
@@ -247,7 +242,7 @@ QByteArray indexCopy(const QByteArray &keepFolder, const struct stat &file, cons
 // for an existing file, in the keep folder or through its index there.
 std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &keepFolder)
 {
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const QByteArray name = nameOfSystemPath(path);
     if (name.isEmpty())
         return std::nullopt;
     if (const QByteArray beside = copyBeside(folderOfSystemPath(path), name); isOwnFile(beside))
@@ -322,7 +317,7 @@ FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, boo
     m_refusedLink = std::move(followed.refused);
     m_linkOwner = followed.owner;
     m_folder = folderOfSystemPath(m_path);
-    m_name = m_path.mid(m_path.lastIndexOf('/') + 1);
+    m_name = nameOfSystemPath(m_path);
 }
 
 FileWriter::Result FileWriter::write(const QByteArray &bytes) const
@@ -355,7 +350,7 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
     if (exists && document) {
         struct stat opened {};
         file = Descriptor(::open(m_path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !sameFile(opened, old))
+        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || identityOf(opened) != identityOf(old))
             return {};
     }
     reach(Stage::Examined);

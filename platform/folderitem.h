@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/filewriter.h"
+#include "platform/paths.h"
 #include "platform/picture.h"
 
 #include <QByteArray>
@@ -98,17 +99,5 @@ private:
 // empty text or one holding a NUL. A relative path is taken from the
 // application's folder.
 QByteArray nativePath(const QString &pathBytes);
-
-// The current folder as the file system's bytes.
-QByteArray currentFolder();
-// A path in those bytes without "." and ".." steps and doubled slashes.
-QByteArray cleanSystemPath(const QByteArray &path);
-// The folder part of a path in those bytes: "/" for a name in the root, "."
-// for a bare name.
-QByteArray folderOfSystemPath(const QByteArray &path);
-// The names a chain of links leads through from the path, the path itself
-// first and the name it ends at last, which need not exist. A relative link
-// is taken from its own folder; the chain stops after the kernel's limit.
-QList<QByteArray> linkChain(const QByteArray &path);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/runningcopy.h"
 
 #include "platform/folderitem.h"
+#include "platform/paths.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -55,11 +56,6 @@ bool isPrivateFolder(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0 && isPrivate(info);
 }
 
-QByteArray nameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // The name mkdtemp gives a socket folder of ours.
 bool isSocketFolderName(const QByteArray &name)
 {
@@ -96,7 +92,8 @@ QByteArray makeSocketFolder()
 void removeLeftover(const QByteArray &socketPath, const QByteArray &socketName)
 {
     const QByteArray folder = folderOfSystemPath(socketPath);
-    if (nameOf(socketPath) != socketName || !isSocketFolderName(nameOf(folder)) || !isPrivateFolder(folder))
+    if (nameOfSystemPath(socketPath) != socketName || !isSocketFolderName(nameOfSystemPath(folder))
+        || !isPrivateFolder(folder))
         return;
     struct stat info {};
     if (::lstat(socketPath.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid())
@@ -135,8 +132,7 @@ bool stillNamed(int fd, const QByteArray &path)
 {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && identityOf(open) == identityOf(named);
 }
 
 std::optional<uid_t> peerUser(qintptr socket)
