@@ -22,6 +22,8 @@ public:
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // Hands the descriptor to a new owner, which closes it.
+    int release() { return std::exchange(m_fd, -1); }
     // False when closing reports an error, as a network file system may.
     bool close()
     {

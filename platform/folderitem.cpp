@@ -1,5 +1,6 @@
 #include "platform/folderitem.h"
 
+#include "platform/descriptor.h"
 #include "platform/filetype.h"
 #include "platform/services.h"
 
@@ -177,15 +178,13 @@ bool FolderItem::open(QFile &file, QIODevice::OpenMode mode, bool ownOnly) const
 {
     if (m_path.isEmpty())
         return false;
-    const int fd = ::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (ownOnly ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return false;
+    Descriptor fd(::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (ownOnly ? O_NOFOLLOW : 0)));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (ownOnly && info.st_uid != ::geteuid())
-        || !file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || (ownOnly && info.st_uid != ::geteuid())
+        || !file.open(fd.get(), QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle))
         return false;
-    }
+    fd.release();
     return true;
 }
 
