@@ -324,30 +324,26 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 {
     if (m_name.isEmpty())
         return {};
+    if (m_kind == Kind::OwnFile)
+        return replaceOwnFile(bytes) == Replaced::Written ? Outcome::Written : Outcome::Failed;
     if (!m_refusedLink.isEmpty()) {
         Result refused(Outcome::LinkRefused);
         refused.link = m_refusedLink;
         refused.linkOwner = accountName(m_linkOwner);
         return refused;
     }
-    const bool document = m_kind == Kind::Document;
     // A copy left by a save that did not finish may hold the only whole
     // content there is: the user judges it before the document is saved again.
-    if (document) {
-        if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
-            return {Outcome::CopyInTheWay, *earlier};
-    }
-    // Only a document its writer may write, or a plain file of the
-    // program's own, is replaced. The file written is the file examined:
-    // one descriptor from here to the last write.
+    if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
+        return {Outcome::CopyInTheWay, *earlier};
+    // Only a document its writer may write is replaced. The file written is
+    // the file examined: one descriptor from here to the last write.
     struct stat old {};
     const bool exists = ::lstat(m_path.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return {};
-    if (exists && (!S_ISREG(old.st_mode) || (!document && old.st_uid != ::geteuid())))
+    if ((!exists && errno != ENOENT) || (exists && !S_ISREG(old.st_mode)))
         return {};
     Descriptor file;
-    if (exists && document) {
+    if (exists) {
         struct stat opened {};
         file = Descriptor(::open(m_path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!file.valid() || ::fstat(file.get(), &opened) != 0 || identityOf(opened) != identityOf(old))
@@ -370,44 +366,66 @@ std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QBy
     return keptCopyOf(linkChain(path).constLast(), keepFolder);
 }
 
+// The program's own file is replaced, never written through, and only where
+// nothing or a plain file of the user's own holds its name; it ends the
+// user's alone, whatever was there.
+FileWriter::Replaced FileWriter::replaceOwnFile(const QByteArray &bytes) const
+{
+    struct stat old {};
+    const bool exists = ::lstat(m_path.constData(), &old) == 0;
+    if ((!exists && errno != ENOENT) || (exists && (!S_ISREG(old.st_mode) || old.st_uid != ::geteuid())))
+        return Replaced::Failed;
+    reach(Stage::Examined);
+    QByteArray temporary;
+    Descriptor file = createUnique(m_folder, m_name, 0600, temporary);
+    if (!file.valid())
+        return Replaced::Failed;
+    return renameOver(file, temporary, bytes, 0600, exists ? &old : nullptr);
+}
+
 // The new content in a new file renamed over the old. InPlace tells that this
 // would not keep the document as it is, or could not start, while writing in
-// place still may. The program's own file ends the user's alone, whatever
-// was there.
+// place still may.
 FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, const struct stat *old) const
 {
-    const bool document = m_kind == Kind::Document;
-    const Replaced orInPlace = document ? Replaced::InPlace : Replaced::Failed;
-    if (document && old && old->st_nlink > 1)
+    if (old && old->st_nlink > 1)
         return Replaced::InPlace;
-
     QByteArray temporary;
-    Descriptor file = createUnique(m_folder, m_name, document ? 0666 : 0600, temporary);
+    Descriptor file = createUnique(m_folder, m_name, 0666, temporary);
     if (!file.valid())
-        return old ? orInPlace : Replaced::Failed;
-    auto discard = [&temporary](Replaced outcome) {
-        ::unlink(temporary.constData());
-        return outcome;
-    };
-    if (document && old) {
+        return old ? Replaced::InPlace : Replaced::Failed;
+    if (old) {
         struct stat made {};
-        if (::fstat(file.get(), &made) != 0)
-            return discard(Replaced::Failed);
-        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid)
-            && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
-            return discard(orInPlace);
-        if (!copyAccess(m_path, source, temporary, file.get()))
-            return discard(orInPlace);
+        const bool examined = ::fstat(file.get(), &made) == 0;
+        if (!examined
+            || ((made.st_uid != old->st_uid || made.st_gid != old->st_gid)
+                && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
+            || !copyAccess(m_path, source, temporary, file.get())) {
+            ::unlink(temporary.constData());
+            return examined ? Replaced::InPlace : Replaced::Failed;
+        }
     }
+    return renameOver(file, temporary, bytes, old ? old->st_mode & 07777 : 0, old);
+}
+
+// Writes the bytes into the new file, gives it the mode (none: as made) and
+// renames it over the name while that still holds the file examined, or
+// nothing where there was none.
+FileWriter::Replaced FileWriter::renameOver(Descriptor &file, const QByteArray &temporary, const QByteArray &bytes,
+                                            mode_t mode, const struct stat *old) const
+{
     // The mode last: a write, like a change of owner or access list, clears
     // the set-id bits.
-    const mode_t mode = !document ? 0600 : old ? old->st_mode & 07777 : 0;
-    if (!writeAt(file.get(), bytes.constData(), bytes.size(), 0) || (mode && ::fchmod(file.get(), mode) != 0)
-        || (m_sync && ::fsync(file.get()) != 0) || !file.close())
-        return discard(Replaced::Failed);
-    reach(Stage::Replacing);
-    if (!stillAt(m_path, old) || ::rename(temporary.constData(), m_path.constData()) != 0)
-        return discard(Replaced::Failed);
+    bool done = writeAt(file.get(), bytes.constData(), bytes.size(), 0) && (!mode || ::fchmod(file.get(), mode) == 0)
+                && (!m_sync || ::fsync(file.get()) == 0) && file.close();
+    if (done) {
+        reach(Stage::Replacing);
+        done = stillAt(m_path, old) && ::rename(temporary.constData(), m_path.constData()) == 0;
+    }
+    if (!done) {
+        ::unlink(temporary.constData());
+        return Replaced::Failed;
+    }
     // Until its new entry in the folder is on the disk, a crash can bring the
     // old file back: the write is not done, though the new content stands.
     return !m_sync || syncFolder(m_folder) ? Replaced::Written : Replaced::Failed;

@@ -81,6 +81,9 @@ private:
     // The file as examined: source its descriptor, old its state, none when
     // there was no file.
     Replaced replace(const QByteArray &bytes, int source, const struct stat *old) const;
+    Replaced replaceOwnFile(const QByteArray &bytes) const;
+    Replaced renameOver(Descriptor &file, const QByteArray &temporary, const QByteArray &bytes, mode_t mode,
+                        const struct stat *old) const;
     Result writeInPlace(const QByteArray &bytes, Descriptor &file, const struct stat &old) const;
 
     QByteArray m_path;
