@@ -65,12 +65,12 @@ public:
     // reads as absent.
     bool openOwnForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
 
-    // Writes the bytes as the document's whole content (see FileWriter): a
-    // failed write, a full disk or a failed sync leaves the old content, and
-    // the file keeps its owner, group, mode, access list and other names.
-    // Where it is written in place, its old content is kept aside, in
-    // keepFolder when its own folder takes no new file. A file that lives
-    // only for this run may skip the sync, which costs more than the write.
+    // Writes the bytes as the document's whole content (see FileWriter),
+    // keeping its owner, group, mode, access list and other names. A failed
+    // write leaves the old content, or, where a write in place could not put
+    // it back, says which copy holds it. That copy lies beside the file or in
+    // keepFolder. A file that lives only for this run may skip the sync,
+    // which costs more than the write.
     enum class Sync { ToDisk, No };
     FileWriter::Result writeAtomically(const QByteArray &bytes, const QString &keepFolder,
                                        Sync sync = Sync::ToDisk) const;
