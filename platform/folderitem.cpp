@@ -9,8 +9,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
