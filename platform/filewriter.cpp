@@ -14,11 +14,9 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -71,64 +69,6 @@ bool isOwnFile(const QByteArray &path)
 {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-}
-
-QString accountName(uid_t uid)
-{
-    std::vector<char> buffer(1024);
-    passwd entry {};
-    passwd *found = nullptr;
-    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    return found ? QString::fromLocal8Bit(found->pw_name) : QString::number(uid);
-}
-
-// A link in a folder that another account may write is followed only where
-// the user or the folder's owner made it, as the kernel does in sticky
-// folders open to all: anyone else's could lead a save into any file of the
-// user's.
-bool mayFollow(const QByteArray &folder, uid_t linkOwner)
-{
-    if (linkOwner == ::geteuid())
-        return true;
-    struct stat info {};
-    if (::stat(folder.constData(), &info) == 0 && info.st_uid == linkOwner)
-        return true;
-    return !othersMayWrite(folder);
-}
-
-// The name a document's path leads to through its links, each read from
-// its own folder; or the first link that may not be followed, and its owner.
-struct Followed {
-    QByteArray path;
-    QByteArray refused;
-    uid_t owner = 0;
-};
-
-Followed followLinks(const QByteArray &path)
-{
-    constexpr int kMaxLinks = 40;
-    Followed followed{path, {}, 0};
-    for (int depth = 0; depth < kMaxLinks; ++depth) {
-        // The link read is the link examined, whatever takes its name meanwhile.
-        const Descriptor link(::open(followed.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode))
-            break;
-        const QByteArray folder = folderOfSystemPath(followed.path);
-        if (!mayFollow(folder, info.st_uid)) {
-            followed.refused = followed.path;
-            followed.owner = info.st_uid;
-            break;
-        }
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
-        if (size < 0 || size >= PATH_MAX)
-            break;
-        target.truncate(size);
-        followed.path = target.startsWith('/') ? target : folder + '/' + target;
-    }
-    return followed;
 }
 
 bool writeAt(int fd, const char *data, qint64 size, off_t offset)
@@ -312,7 +252,7 @@ void reach(FileWriter::Stage stage)
 FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind)
     : m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
 {
-    Followed followed = kind == Kind::Document ? followLinks(path) : Followed{path, {}, 0};
+    FollowedPath followed = kind == Kind::Document ? followTrustedLinks(path) : FollowedPath{path, {}, 0};
     m_path = std::move(followed.path);
     m_refusedLink = std::move(followed.refused);
     m_linkOwner = followed.owner;
