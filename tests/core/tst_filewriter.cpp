@@ -294,6 +294,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner_data()
     QTest::newRow("another member's link") << "other" << Stage::CopyMade << Outcome::LinkRefused;
     QTest::newRow("the user's own link") << "user" << Stage::CopyMade << Outcome::Written;
     QTest::newRow("another's link in a private folder") << "private" << Stage::CopyMade << Outcome::Written;
+    QTest::newRow("the folder owner's link") << "folder owner" << Stage::CopyMade << Outcome::Written;
     // The other member's link takes the document's name as the save goes:
     // a document of one name is replaced, one of two written in place.
     QTest::newRow("swapped after the check, replaced") << "swapped" << Stage::Examined << Outcome::Failed;
@@ -320,7 +321,9 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     QTemporaryDir keep;
     const QByteArray folder = QFile::encodeName(shared.path());
     const QByteArray mine = QFile::encodeName(home.path());
-    QVERIFY(setAccess(folder, kUser, kTools, 02770));
+    // A folder of the other member's tells the user's rule from its owner's.
+    const bool othersFolder = link == QLatin1String("folder owner") || link == QLatin1String("user");
+    QVERIFY(setAccess(folder, othersFolder ? kOther : kUser, kTools, 02770));
     QVERIFY(setAccess(mine, kUser, kUserGroup, 0700));
     QVERIFY(setAccess(QFile::encodeName(keep.path()), kUser, kUserGroup, 0700));
     const QByteArray secret = mine + "/secret";
@@ -342,7 +345,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
             QCOMPARE(accounts.asOther([&] { return ::rename(planted.constData(), document.constData()) == 0 ? 1 : 0; }),
                      1);
     } else {
-        path = (link == QLatin1String("user") ? folder : mine) + "/l.kq4";
+        path = (link == QLatin1String("private") ? mine : folder) + "/l.kq4";
         QCOMPARE(::symlink(secret.constData(), path.constData()), 0);
         QCOMPARE(::lchown(path.constData(), link == QLatin1String("user") ? kUser : kOther, kOtherGroup), 0);
     }
@@ -361,7 +364,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     });
     QCOMPARE(result, int(outcome));
 
-    const bool throughOwnLink = link == QLatin1String("user") || link == QLatin1String("private");
+    const bool throughOwnLink = !swapped && link != QLatin1String("other");
     QCOMPARE(contents(secret), throughOwnLink ? QByteArray("new\r") : QByteArray("secret\r"));
     if (link == QLatin1String("other") || swapped)
         QCOMPARE(QFile::symLinkTarget(QFile::decodeName(document)), QFile::decodeName(secret));
