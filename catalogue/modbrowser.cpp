@@ -59,32 +59,16 @@ void report(Language::Text message)
 
 namespace {
 
-// Where a folder is, whatever path reaches it: through a link, with "..", or
-// through a bind mount, which no path shows.
-struct Place {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const Place &) const = default;
-};
-
-// Follows links; none when nothing is there.
-std::optional<Place> placeOf(const QByteArray &path)
-{
-    struct stat info {};
-    if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
-        return std::nullopt;
-    return Place{info.st_dev, info.st_ino};
-}
-
 bool isAppFolder(const QByteArray &folder)
 {
-    const std::optional<Place> app = placeOf(QFile::encodeName(platform::services().appFolder()));
-    return app && placeOf(folder) == app;
+    const std::optional<platform::FileIdentity> app =
+        platform::identityOfPath(QFile::encodeName(platform::services().appFolder()));
+    return app && platform::identityOfPath(folder) == app;
 }
 
 QString namePart(const QByteArray &path)
 {
-    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    return QFile::decodeName(platform::nameOfSystemPath(path));
 }
 
 // inAppFolder(the system path of the item's folder) is asked only of the

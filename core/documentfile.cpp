@@ -120,6 +120,8 @@ QString failedWriteMessage(const platform::FileWriter::Result &written, Language
         return Language::text(Language::Text::KeptCopyInTheWay).arg(copy);
     if (written.outcome == Outcome::CopyKept)
         return Language::text(Language::Text::KeptCopyAfterWrite).arg(copy);
+    if (written.outcome == Outcome::LinkRefused)
+        return Language::text(Language::Text::LinkNotFollowed).arg(QFile::decodeName(written.link), written.linkOwner);
     return Language::text(failed);
 }
 

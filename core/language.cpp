@@ -115,6 +115,12 @@ constexpr Entry kTexts[] = {
      "been changed; compare them and keep the one you need.",
      "Una registrazione di \"%1\" non si è conclusa: il contenuto precedente a quella registrazione è "
      "conservato in \"%2\". Nessuno dei due file è stato modificato; confrontarli e tenere quello che serve."},
+    {Text::LinkNotFollowed,
+     "Nothing was written: \"%1\" is a link made by %2 in a folder that other accounts may change, so it is "
+     "not followed. Save under the name of the file itself, or ask %2 about the link.",
+     "Non è stato scritto nulla: \"%1\" è un collegamento creato da %2 in una cartella che altri account possono "
+     "modificare, perciò non viene seguito. Registrare con il nome del file stesso, o chiedere a %2 del "
+     "collegamento."},
     {Text::ColourPrompt, "Color", "Colore"},
     {Text::CopyNoChannel,
      "Zellaro is already running with this application folder but has no channel through which a later start "

@@ -45,6 +45,8 @@ enum class Text {
     KeptCopyInTheWay,  // an earlier save's copy is there, so nothing was written; %1 its path
     KeptCopyAfterWrite, // the write failed and could not be undone; %1 the copy's path
     KeptCopyFound,     // the opened document has such a copy; %1 the file's name, %2 the copy's path
+    LinkNotFollowed,   // another account's link in a folder others may change: nothing was written;
+                       // %1 the link's path, %2 its owner
     ColourPrompt,
     // Why a start ends at once, beside the copy that holds its application folder.
     CopyNoChannel,      // another copy holds the folder and listens for no later start

@@ -1,6 +1,8 @@
 #include "platform/filewriter.h"
 
-#include "platform/folderitem.h"
+#include "platform/descriptor.h"
+#include "platform/paths.h"
+#include "platform/sharedfolder.h"
 
 #include <QRandomGenerator>
 
@@ -9,6 +11,7 @@
 #include <attr/libattr.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,54 +22,53 @@ namespace platform {
 
 namespace {
 
-// A descriptor that closes when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // False when closing reports an error, as a network file system may.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd >= 0 && ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// A new file "name.XXXXXX" and the suffix in the folder, of a name no file had.
-Descriptor createUnique(const QByteArray &folder, const QByteArray &name, const char *suffix, mode_t mode,
-                        QByteArray &path)
+// Makes something under a new name "<stem>.zellaro-XXXXXX" in the folder,
+// which no file had, through make(candidate); the name made, or empty with
+// errno set by the last try. The program's name in it says whose a leftover is.
+template <typename Make>
+QByteArray makeUnique(const QByteArray &folder, const QByteArray &stem, Make make)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Short enough for any file system's longest name.
-        QByteArray candidate = folder + '/' + name.left(200) + '.';
+        QByteArray candidate = folder + '/' + stem.left(200) + ".zellaro-";
         for (int i = 0; i < 6; ++i)
             candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        candidate += suffix;
-        const int fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            path = candidate;
-            return Descriptor(fd);
-        }
+        if (make(candidate))
+            return candidate;
         if (errno != EEXIST)
             break;
     }
-    return Descriptor();
+    return {};
+}
+
+Descriptor createUnique(const QByteArray &folder, const QByteArray &name, mode_t mode, QByteArray &path)
+{
+    int fd = -1;
+    path = makeUnique(folder, name, [&fd, mode](const QByteArray &candidate) {
+        fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+    return Descriptor(fd);
+}
+
+// Whether the name still holds the file examined, or still nothing when
+// there was none: a rename never writes through a link, but must not
+// replace what was put there meanwhile.
+bool stillAt(const QByteArray &path, const struct stat *examined)
+{
+    struct stat now {};
+    if (::lstat(path.constData(), &now) != 0)
+        return !examined && errno == ENOENT;
+    return examined && identityOf(now) == identityOf(*examined);
+}
+
+// A regular file of the user's own, not a link: what another account leaves
+// at a name is never taken for a copy of the user's.
+bool isOwnFile(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool writeAt(int fd, const char *data, qint64 size, off_t offset)
@@ -123,27 +125,74 @@ QByteArray copyBeside(const QByteArray &folder, const QByteArray &name)
     return folder + '/' + name.left(200) + kCopySuffix;
 }
 
+QByteArray fileNumbers(const struct stat &file)
+{
+    return QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
+}
+
 QByteArray copyInKeepFolder(const QByteArray &keepFolder, const QByteArray &name, const struct stat &file)
 {
-    return keepFolder + '/' + name.left(180) + '.' + QByteArray::number(quint64(file.st_dev)) + '-'
-           + QByteArray::number(quint64(file.st_ino)) + kCopySuffix;
+    return keepFolder + '/' + name.left(180) + '.' + fileNumbers(file) + kCopySuffix;
+}
+
+// A link in the keep folder, named by the file's numbers alone, leads to its
+// copy from every name of the file, in any folder.
+QByteArray copyIndex(const QByteArray &keepFolder, const struct stat &file)
+{
+    return keepFolder + '/' + fileNumbers(file) + kCopySuffix;
+}
+
+std::optional<QByteArray> indexedCopy(const QByteArray &index)
+{
+    struct stat info {};
+    if (::lstat(index.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(index.constData(), target.data(), size_t(target.size()));
+    if (size <= 0 || size >= PATH_MAX)
+        return std::nullopt;
+    target.truncate(size);
+    if (!target.endsWith(kCopySuffix) || !isOwnFile(target))
+        return std::nullopt;
+    return target;
+}
+
+// Makes the copy's index, replacing one an older copy left; the index, or
+// empty when none could be made. A copy without one is still found from the
+// name it was made for.
+QByteArray indexCopy(const QByteArray &keepFolder, const struct stat &file, const QByteArray &copy)
+{
+    if (keepFolder.isEmpty())
+        return {};
+    const QByteArray target = copy.startsWith('/') ? copy : currentFolder() + '/' + copy;
+    const QByteArray index = copyIndex(keepFolder, file);
+    const QByteArray made = makeUnique(keepFolder, fileNumbers(file), [&target](const QByteArray &candidate) {
+        return ::symlink(target.constData(), candidate.constData()) == 0;
+    });
+    if (made.isEmpty())
+        return {};
+    if (::rename(made.constData(), index.constData()) != 0) {
+        ::unlink(made.constData());
+        return {};
+    }
+    return index;
 }
 
 // The copy of the old content of the file at path (no link) beside it, or,
-// for an existing file, in the keep folder.
+// for an existing file, in the keep folder or through its index there.
 std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &keepFolder)
 {
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const QByteArray name = nameOfSystemPath(path);
     if (name.isEmpty())
         return std::nullopt;
-    struct stat info {};
-    if (const QByteArray beside = copyBeside(folderOfSystemPath(path), name); ::lstat(beside.constData(), &info) == 0)
+    if (const QByteArray beside = copyBeside(folderOfSystemPath(path), name); isOwnFile(beside))
         return beside;
+    struct stat info {};
     if (keepFolder.isEmpty() || ::stat(path.constData(), &info) != 0)
         return std::nullopt;
-    if (const QByteArray kept = copyInKeepFolder(keepFolder, name, info); ::lstat(kept.constData(), &info) == 0)
+    if (const QByteArray kept = copyInKeepFolder(keepFolder, name, info); isOwnFile(kept))
         return kept;
-    return std::nullopt;
+    return indexedCopy(copyIndex(keepFolder, info));
 }
 
 // The access control list (with the mode) and the extended attributes of
@@ -154,24 +203,23 @@ bool copyAccess(const QByteArray &fromPath, int from, const QByteArray &toPath, 
            && ::attr_copy_fd(fromPath.constData(), from, toPath.constData(), to, nullptr, nullptr) == 0;
 }
 
-// A new file in the folder, under a name of its own, readable by whoever may
-// read the file: its group where the writer may give it, and its mode and
-// access list. Where the group cannot be given, the group's rights are not
-// given to another group. Invalid, with errno set by the creation, when no
-// file could be made there.
+// A new file in the folder, under a name of its own. Beside the document it
+// is readable by whoever may read the document and no one else: its group
+// and access list where the writer can give both, else the user alone, as a
+// copy away from the document always is. Invalid, with errno set by the
+// creation, when no file could be made there.
 Descriptor createCopy(const QByteArray &folder, const QByteArray &name, const QByteArray &filePath, int file,
-                      const struct stat &old, QByteArray &path)
+                      const struct stat &old, bool beside, QByteArray &path)
 {
-    Descriptor copy = createUnique(folder, name, "", 0600, path);
-    if (!copy.valid())
+    Descriptor copy = createUnique(folder, name, 0600, path);
+    if (!copy.valid() || !beside)
         return copy;
     struct stat made {};
-    const bool sameGroup = ::fstat(copy.get(), &made) == 0
-                           && (made.st_gid == old.st_gid || ::fchown(copy.get(), uid_t(-1), old.st_gid) == 0);
-    if (sameGroup)
-        copyAccess(filePath, file, path, copy.get());
+    const bool sameAccess = ::fstat(copy.get(), &made) == 0
+                            && (made.st_gid == old.st_gid || ::fchown(copy.get(), uid_t(-1), old.st_gid) == 0)
+                            && copyAccess(filePath, file, path, copy.get());
     // Set-id bits do not belong on a copy.
-    ::fchmod(copy.get(), old.st_mode & (sameGroup ? 0777 : 0707));
+    ::fchmod(copy.get(), sameAccess ? old.st_mode & 0777 : 0600);
     return copy;
 }
 
@@ -202,22 +250,47 @@ void reach(FileWriter::Stage stage)
 } // namespace
 
 FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind)
-    : m_path(kind == Kind::Document ? linkChain(path).constLast() : path), m_folder(folderOfSystemPath(m_path)),
-      m_name(m_path.mid(m_path.lastIndexOf('/') + 1)), m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
+    : m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
 {
+    FollowedPath followed = kind == Kind::Document ? followTrustedLinks(path) : FollowedPath{path, {}, 0};
+    m_path = std::move(followed.path);
+    m_refusedLink = std::move(followed.refused);
+    m_linkOwner = followed.owner;
+    m_folder = folderOfSystemPath(m_path);
+    m_name = nameOfSystemPath(m_path);
 }
 
 FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 {
     if (m_name.isEmpty())
         return {};
+    if (m_kind == Kind::OwnFile)
+        return replaceOwnFile(bytes) == Replaced::Written ? Outcome::Written : Outcome::Failed;
+    if (!m_refusedLink.isEmpty()) {
+        Result refused(Outcome::LinkRefused);
+        refused.link = m_refusedLink;
+        refused.linkOwner = accountName(m_linkOwner);
+        return refused;
+    }
     // A copy left by a save that did not finish may hold the only whole
     // content there is: the user judges it before the document is saved again.
-    if (m_kind == Kind::Document) {
-        if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
-            return {Outcome::CopyInTheWay, *earlier};
+    if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
+        return {Outcome::CopyInTheWay, *earlier};
+    // Only a document its writer may write is replaced. The file written is
+    // the file examined: one descriptor from here to the last write.
+    struct stat old {};
+    const bool exists = ::lstat(m_path.constData(), &old) == 0;
+    if ((!exists && errno != ENOENT) || (exists && !S_ISREG(old.st_mode)))
+        return {};
+    Descriptor file;
+    if (exists) {
+        struct stat opened {};
+        file = Descriptor(::open(m_path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || identityOf(opened) != identityOf(old))
+            return {};
     }
-    switch (replace(bytes)) {
+    reach(Stage::Examined);
+    switch (replace(bytes, file.get(), exists ? &old : nullptr)) {
     case Replaced::Written:
         return {Outcome::Written, {}};
     case Replaced::Failed:
@@ -225,7 +298,7 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
     case Replaced::InPlace:
         break;
     }
-    return writeInPlace(bytes);
+    return writeInPlace(bytes, file, old);
 }
 
 std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QByteArray &keepFolder)
@@ -233,98 +306,111 @@ std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QBy
     return keptCopyOf(linkChain(path).constLast(), keepFolder);
 }
 
+// The program's own file is replaced, never written through, and only where
+// nothing or a plain file of the user's own holds its name; it ends the
+// user's alone, whatever was there.
+FileWriter::Replaced FileWriter::replaceOwnFile(const QByteArray &bytes) const
+{
+    struct stat old {};
+    const bool exists = ::lstat(m_path.constData(), &old) == 0;
+    if ((!exists && errno != ENOENT) || (exists && (!S_ISREG(old.st_mode) || old.st_uid != ::geteuid())))
+        return Replaced::Failed;
+    reach(Stage::Examined);
+    QByteArray temporary;
+    Descriptor file = createUnique(m_folder, m_name, 0600, temporary);
+    if (!file.valid())
+        return Replaced::Failed;
+    return renameOver(file, temporary, bytes, 0600, exists ? &old : nullptr);
+}
+
 // The new content in a new file renamed over the old. InPlace tells that this
 // would not keep the document as it is, or could not start, while writing in
 // place still may.
-FileWriter::Replaced FileWriter::replace(const QByteArray &bytes) const
+FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, const struct stat *old) const
 {
-    const bool document = m_kind == Kind::Document;
-    const Replaced orInPlace = document ? Replaced::InPlace : Replaced::Failed;
-    struct stat old {};
-    const bool exists = (document ? ::stat(m_path.constData(), &old) : ::lstat(m_path.constData(), &old)) == 0;
-    Descriptor source;
-    if (exists) {
-        // Only a document its writer may write, or a plain file of the
-        // program's own, is replaced.
-        if (!S_ISREG(old.st_mode))
-            return Replaced::Failed;
-        if (document ? ::access(m_path.constData(), W_OK) != 0 : old.st_uid != ::geteuid())
-            return Replaced::Failed;
-        if (document && old.st_nlink > 1)
-            return Replaced::InPlace;
-        // Read from the file found, not from whatever takes its name meanwhile.
-        struct stat opened {};
-        source = Descriptor(
-            ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (document ? 0 : O_NOFOLLOW)));
-        if (!source.valid() || ::fstat(source.get(), &opened) != 0 || opened.st_dev != old.st_dev
-            || opened.st_ino != old.st_ino)
-            return Replaced::Failed;
-    } else if (errno != ENOENT) {
-        return Replaced::Failed;
-    }
-
+    if (old && old->st_nlink > 1)
+        return Replaced::InPlace;
     QByteArray temporary;
-    Descriptor file = createUnique(m_folder, m_name, "", 0666, temporary);
+    Descriptor file = createUnique(m_folder, m_name, 0666, temporary);
     if (!file.valid())
-        return exists ? orInPlace : Replaced::Failed;
-    auto discard = [&temporary](Replaced outcome) {
-        ::unlink(temporary.constData());
-        return outcome;
-    };
-    if (exists) {
+        return old ? Replaced::InPlace : Replaced::Failed;
+    if (old) {
         struct stat made {};
-        if (::fstat(file.get(), &made) != 0)
-            return discard(Replaced::Failed);
-        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
-            && ::fchown(file.get(), old.st_uid, old.st_gid) != 0)
-            return discard(orInPlace);
-        if (!copyAccess(m_path, source.get(), temporary, file.get()))
-            return discard(orInPlace);
+        const bool examined = ::fstat(file.get(), &made) == 0;
+        if (!examined
+            || ((made.st_uid != old->st_uid || made.st_gid != old->st_gid)
+                && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
+            || !copyAccess(m_path, source, temporary, file.get())) {
+            ::unlink(temporary.constData());
+            return examined ? Replaced::InPlace : Replaced::Failed;
+        }
     }
+    return renameOver(file, temporary, bytes, old ? old->st_mode & 07777 : 0, old);
+}
+
+// Writes the bytes into the new file, gives it the mode (none: as made) and
+// renames it over the name while that still holds the file examined, or
+// nothing where there was none.
+FileWriter::Replaced FileWriter::renameOver(Descriptor &file, const QByteArray &temporary, const QByteArray &bytes,
+                                            mode_t mode, const struct stat *old) const
+{
     // The mode last: a write, like a change of owner or access list, clears
     // the set-id bits.
-    if (!writeAt(file.get(), bytes.constData(), bytes.size(), 0)
-        || (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) || (m_sync && ::fsync(file.get()) != 0)
-        || !file.close())
-        return discard(Replaced::Failed);
-    if (::rename(temporary.constData(), m_path.constData()) != 0)
-        return discard(Replaced::Failed);
+    bool done = writeAt(file.get(), bytes.constData(), bytes.size(), 0) && (!mode || ::fchmod(file.get(), mode) == 0)
+                && (!m_sync || ::fsync(file.get()) == 0) && file.close();
+    if (done) {
+        reach(Stage::Replacing);
+        done = stillAt(m_path, old) && ::rename(temporary.constData(), m_path.constData()) == 0;
+    }
+    if (!done) {
+        ::unlink(temporary.constData());
+        return Replaced::Failed;
+    }
     // Until its new entry in the folder is on the disk, a crash can bring the
     // old file back: the write is not done, though the new content stands.
     return !m_sync || syncFolder(m_folder) ? Replaced::Written : Replaced::Failed;
 }
 
-FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
+FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes, Descriptor &document, const struct stat &old) const
 {
-    Descriptor file(::open(m_path.constData(), O_RDWR | O_CLOEXEC));
-    struct stat old {};
-    if (!file.valid() || ::fstat(file.get(), &old) != 0 || !S_ISREG(old.st_mode))
-        return {};
-
+    const int file = document.get();
     // The copy takes its fixed name only once it holds the whole old content
-    // on the disk, so that no crash leaves a part of it under that name.
+    // on the disk, so that no crash leaves a part of it under that name. It
+    // goes beside the document only where nothing holds that name: what
+    // another account put there is not the user's to move.
     QByteArray copyPath = copyBeside(m_folder, m_name);
     QByteArray unfinished;
-    Descriptor copy = createCopy(m_folder, m_name, m_path, file.get(), old, unfinished);
+    Descriptor copy;
+    struct stat there {};
+    if (::lstat(copyPath.constData(), &there) != 0 && errno == ENOENT)
+        copy = createCopy(m_folder, m_name, m_path, file, old, true, unfinished);
     if (!copy.valid() && !m_keepFolder.isEmpty()) {
         copyPath = copyInKeepFolder(m_keepFolder, m_name, old);
-        copy = createCopy(m_keepFolder, m_name, m_path, file.get(), old, unfinished);
+        copy = createCopy(m_keepFolder, m_name, m_path, file, old, false, unfinished);
     }
     if (!copy.valid())
         return {};
     qint64 oldSize = 0;
-    if (!copyAll(file.get(), copy.get(), oldSize) || (m_sync && ::fsync(copy.get()) != 0)) {
+    if (!copyAll(file, copy.get(), oldSize) || (m_sync && ::fsync(copy.get()) != 0)) {
         ::unlink(unfinished.constData());
         return {};
     }
     reach(Stage::CopyMade);
     if (!nameCopy(unfinished, copyPath)) {
-        const bool taken = errno == EEXIST;
+        const bool taken = errno == EEXIST && isOwnFile(copyPath);
         ::unlink(unfinished.constData());
         return taken ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
     }
-    if (m_sync && !syncFolder(folderOfSystemPath(copyPath))) {
+    const QByteArray index = indexCopy(m_keepFolder, old, copyPath);
+    const auto removeCopy = [&copyPath, &index] {
         ::unlink(copyPath.constData());
+        if (!index.isEmpty())
+            ::unlink(index.constData());
+    };
+    const QByteArray copyFolder = folderOfSystemPath(copyPath);
+    if (m_sync
+        && (!syncFolder(copyFolder) || (!index.isEmpty() && m_keepFolder != copyFolder && !syncFolder(m_keepFolder)))) {
+        removeCopy();
         return {};
     }
     reach(Stage::CopyKept);
@@ -332,32 +418,32 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes) const
     bool written = true;
     for (qint64 done = 0; written && done < bytes.size();) {
         const qint64 part = std::min(kPart, bytes.size() - done);
-        written = writeAt(file.get(), bytes.constData() + done, part, off_t(done));
+        written = writeAt(file, bytes.constData() + done, part, off_t(done));
         done += part;
         if (written && done < bytes.size())
             reach(Stage::PartWritten);
     }
     if (written) {
         reach(Stage::BeforeCut);
-        written = ::ftruncate(file.get(), off_t(bytes.size())) == 0;
+        written = ::ftruncate(file, off_t(bytes.size())) == 0;
     }
     if (written) {
         reach(Stage::BeforeSync);
-        written = !m_sync || ::fsync(file.get()) == 0;
+        written = !m_sync || ::fsync(file) == 0;
     }
     if (written) {
         // A file that reports an error as it closes keeps the copy: which
         // content it holds is not known.
-        if (!file.close())
+        if (!document.close())
             return {Outcome::CopyKept, copyPath};
-        ::unlink(copyPath.constData());
+        removeCopy();
         return {Outcome::Written, {}};
     }
     // The old content goes back; only then may its copy go.
     qint64 restored = 0;
-    if (copyAll(copy.get(), file.get(), restored) && restored == oldSize
-        && ::ftruncate(file.get(), off_t(oldSize)) == 0 && (!m_sync || ::fsync(file.get()) == 0)) {
-        ::unlink(copyPath.constData());
+    if (copyAll(copy.get(), file, restored) && restored == oldSize && ::ftruncate(file, off_t(oldSize)) == 0
+        && (!m_sync || ::fsync(file) == 0)) {
+        removeCopy();
         return {};
     }
     return {Outcome::CopyKept, copyPath};

@@ -1,5 +1,6 @@
 #include "platform/folderitem.h"
 
+#include "platform/descriptor.h"
 #include "platform/filetype.h"
 #include "platform/services.h"
 
@@ -8,8 +9,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,43 +128,6 @@ QString FolderItem::pathBytes() const
     return QString::fromLatin1(systemPath());
 }
 
-QByteArray cleanSystemPath(const QByteArray &path)
-{
-    // Cleaned byte by byte: "/", "." and ".." are ASCII, and no byte of a
-    // longer UTF-8 sequence is.
-    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
-}
-
-QByteArray folderOfSystemPath(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-}
-
-QList<QByteArray> linkChain(const QByteArray &path)
-{
-    constexpr int kMaxLinks = 40;
-    QList<QByteArray> chain{path};
-    for (int depth = 0; depth < kMaxLinks; ++depth) {
-        const QByteArray &name = chain.constLast();
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (size < 0 || size >= PATH_MAX)
-            break;
-        target.truncate(size);
-        chain << (target.startsWith('/') ? target : folderOfSystemPath(name) + '/' + target);
-    }
-    return chain;
-}
-
-QByteArray currentFolder()
-{
-    char *here = ::getcwd(nullptr, 0);
-    const QByteArray path = here ? QByteArray(here) : QFile::encodeName(QDir::currentPath());
-    std::free(here);
-    return path;
-}
-
 QByteArray nativePath(const QString &pathBytes)
 {
     if (pathBytes.isEmpty() || pathBytes.contains(QChar(0)))
@@ -214,15 +176,13 @@ bool FolderItem::open(QFile &file, QIODevice::OpenMode mode, bool ownOnly) const
 {
     if (m_path.isEmpty())
         return false;
-    const int fd = ::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (ownOnly ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return false;
+    Descriptor fd(::open(systemPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (ownOnly ? O_NOFOLLOW : 0)));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (ownOnly && info.st_uid != ::geteuid())
-        || !file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || (ownOnly && info.st_uid != ::geteuid())
+        || !file.open(fd.get(), QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle))
         return false;
-    }
+    fd.release();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/filewriter.h"
+#include "platform/paths.h"
 #include "platform/picture.h"
 
 #include <QByteArray>
@@ -64,12 +65,12 @@ public:
     // reads as absent.
     bool openOwnForReading(QFile &file, QIODevice::OpenMode mode = {}) const;
 
-    // Writes the bytes as the document's whole content (see FileWriter): a
-    // failed write, a full disk or a failed sync leaves the old content, and
-    // the file keeps its owner, group, mode, access list and other names.
-    // Where it is written in place, its old content is kept aside, in
-    // keepFolder when its own folder takes no new file. A file that lives
-    // only for this run may skip the sync, which costs more than the write.
+    // Writes the bytes as the document's whole content (see FileWriter),
+    // keeping its owner, group, mode, access list and other names. A failed
+    // write leaves the old content, or, where a write in place could not put
+    // it back, says which copy holds it. That copy lies beside the file or in
+    // keepFolder. A file that lives only for this run may skip the sync,
+    // which costs more than the write.
     enum class Sync { ToDisk, No };
     FileWriter::Result writeAtomically(const QByteArray &bytes, const QString &keepFolder,
                                        Sync sync = Sync::ToDisk) const;
@@ -98,17 +99,5 @@ private:
 // empty text or one holding a NUL. A relative path is taken from the
 // application's folder.
 QByteArray nativePath(const QString &pathBytes);
-
-// The current folder as the file system's bytes.
-QByteArray currentFolder();
-// A path in those bytes without "." and ".." steps and doubled slashes.
-QByteArray cleanSystemPath(const QByteArray &path);
-// The folder part of a path in those bytes: "/" for a name in the root, "."
-// for a bare name.
-QByteArray folderOfSystemPath(const QByteArray &path);
-// The names a chain of links leads through from the path, the path itself
-// first and the name it ends at last, which need not exist. A relative link
-// is taken from its own folder; the chain stops after the kernel's limit.
-QList<QByteArray> linkChain(const QByteArray &path);
 
 } // namespace platform

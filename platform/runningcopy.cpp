@@ -2,6 +2,7 @@
 
 #include "platform/folderitem.h"
 #include "platform/ownfiles.h"
+#include "platform/paths.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -58,11 +59,6 @@ bool isPrivateFolder(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0 && isPrivate(info);
 }
 
-QByteArray nameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // The name mkdtemp gives a socket folder of ours.
 bool isSocketFolderName(const QByteArray &name)
 {
@@ -80,8 +76,8 @@ bool isSocketFolderName(const QByteArray &name)
 // or removed.
 bool isChannelForm(const QByteArray &path, const QByteArray &socketName)
 {
-    return path.startsWith('/') && !path.contains('\0') && nameOf(path) == socketName
-        && isSocketFolderName(nameOf(folderOfSystemPath(path)));
+    return path.startsWith('/') && !path.contains('\0') && nameOfSystemPath(path) == socketName
+        && isSocketFolderName(nameOfSystemPath(folderOfSystemPath(path)));
 }
 
 // A new folder of this user's alone for the socket: in the session's runtime
@@ -154,8 +150,7 @@ bool stillNamed(int fd, const QByteArray &path)
 {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && identityOf(open) == identityOf(named);
 }
 
 std::optional<uid_t> peerUser(qintptr socket)

@@ -1,7 +1,12 @@
 #include "platform/sharedfolder.h"
 
+#include "platform/descriptor.h"
+#include "platform/paths.h"
+
 #include <acl/libacl.h>
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/acl.h>
@@ -135,6 +140,56 @@ bool othersMayWrite(const QByteArray &folder)
     if ((info.st_mode & S_IWGRP) != 0 && hasOtherMember(info.st_gid, user))
         return true;
     return listGrantsOthers(folder, user);
+}
+
+namespace {
+
+bool mayFollow(const QByteArray &folder, uid_t linkOwner)
+{
+    if (linkOwner == ::geteuid())
+        return true;
+    struct stat info {};
+    if (::stat(folder.constData(), &info) == 0 && info.st_uid == linkOwner)
+        return true;
+    return !othersMayWrite(folder);
+}
+
+} // namespace
+
+FollowedPath followTrustedLinks(const QByteArray &path)
+{
+    constexpr int kMaxLinks = 40;
+    FollowedPath followed{path, {}, 0};
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
+        // The link read is the link examined, whatever takes its name meanwhile.
+        const Descriptor link(::open(followed.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        const QByteArray folder = folderOfSystemPath(followed.path);
+        if (!mayFollow(folder, info.st_uid)) {
+            followed.refused = followed.path;
+            followed.owner = info.st_uid;
+            break;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
+        if (size < 0 || size >= PATH_MAX)
+            break;
+        target.truncate(size);
+        followed.path = target.startsWith('/') ? target : folder + '/' + target;
+    }
+    return followed;
+}
+
+QString accountName(uid_t uid)
+{
+    std::vector<char> buffer(1024);
+    passwd entry {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && grown(buffer)) {
+    }
+    return found ? QString::fromLocal8Bit(found->pw_name) : QString::number(uid);
 }
 
 } // namespace platform

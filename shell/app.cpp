@@ -396,7 +396,8 @@ bool App::_FileSave_Action()
     if (!file || refusedAsOwnFile(*file))
         return false;
     // The writer renames its finished file over an existing one, so that file
-    // is not deleted beforehand: a failed write leaves it as it was.
+    // is not deleted beforehand: a failed write leaves its old content, or
+    // names the copy that holds it.
     const platform::FileWriter::Result written = Globali::salva_presentazione(*file);
     if (!written) {
         reportFailedWrite(written, Language::Text::SaveFailed);
@@ -426,7 +427,8 @@ bool App::_FileImportfolder_Action()
         platform::services().exportFile(Language::text(Language::Text::ExportPrompt), proposedFile(extension));
     if (!target || refusedAsOwnFile(target->item))
         return false;
-    // Written as documents are: a failed write leaves an existing file whole.
+    // Written as documents are: a failed write leaves an existing file's old
+    // content, or names the copy that holds it.
     const QByteArray bytes = platform::encodePicture(*Globali::disegno, target->format);
     if (bytes.isEmpty()) {
         reportFailedWrite({}, Language::Text::ExportFailed);

@@ -62,6 +62,8 @@ private slots:
     void crashedSaveIsToldOf_data();
     void crashedSaveIsToldOf();
     void saveNotUndoneNamesTheCopy();
+    void linkOfAnotherAccountIsNotFollowed_data();
+    void linkOfAnotherAccountIsNotFollowed();
     void newDropsTheDocument();
     void exportTexture_data();
     void exportTexture();
@@ -623,6 +625,56 @@ void TestDocumentCommands::saveNotUndoneNamesTheCopy()
     });
     QCOMPARE(told, 1);
     QCOMPARE(fixture::fileContents(copy), before);
+}
+
+void TestDocumentCommands::linkOfAnotherAccountIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<QString>("message");
+    const QString english = QStringLiteral(
+        "Nothing was written: \"%1\" is a link made by nobody in a folder that other accounts may change, so it is "
+        "not followed. Save under the name of the file itself, or ask nobody about the link.");
+    const QString italian = QStringLiteral(
+        "Non è stato scritto nulla: \"%1\" è un collegamento creato da nobody in una cartella che altri account "
+        "possono modificare, perciò non viene seguito. Registrare con il nome del file stesso, o chiedere a nobody "
+        "del collegamento.");
+    QTest::newRow("save, English") << "FileSave" << 1 << english;
+    QTest::newRow("export, Italian") << "FileImportfolder" << 2 << italian;
+}
+
+// Saving or exporting onto a link that another account made in a folder
+// others may write stops there, names the link and its owner, and leaves
+// the file it leads to as it was.
+void TestDocumentCommands::linkOfAnotherAccountIsNotFollowed()
+{
+    QFETCH(QString, command);
+    QFETCH(int, lingua);
+    QFETCH(QString, message);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the folder and the link to other accounts");
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
+    QTemporaryDir shared;
+    QTemporaryDir mine;
+    const QString secret = mine.filePath(QStringLiteral("Secret.kq4"));
+    QVERIFY(CommandsFixture::writeFile(secret, "secret\r"));
+    const QString link = shared.filePath(QStringLiteral("Wall.kq4"));
+    QVERIFY(QFile::link(secret, link));
+    // The folder is another account's, open to all; the link a third's.
+    QCOMPARE(::chown(QFile::encodeName(shared.path()).constData(), 65533, 65533), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    Globali::lingua = lingua;
+    if (command == QLatin1String("FileSave"))
+        m.services.savePaths.push_back(link);
+    else
+        m.services.exportTargets.push_back(std::pair(link, QByteArray("png")));
+    QVERIFY(CommandsFixture::choose(command.toLatin1().constData()));
+    QCOMPARE(m.services.messages, QStringList{message.arg(link)});
+    QCOMPARE(fixture::fileContents(secret), QByteArray("secret\r"));
+    QCOMPARE(QFile::symLinkTarget(link), secret);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Bricks"));
 }
 
 void TestDocumentCommands::newDropsTheDocument()

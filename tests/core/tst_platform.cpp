@@ -7,6 +7,7 @@
 #include "fulldisk.h"
 #include "largefile.h"
 #include "otheraccount.h"
+#include "ownedfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -544,19 +545,8 @@ constexpr uid_t kSaver = 65534;
 constexpr gid_t kSaverGroup = 65534;
 constexpr gid_t kShared = 65533;
 
-// Gives a file or folder that owner, group and mode.
-bool setAccess(const QByteArray &path, uid_t owner, gid_t group, mode_t mode)
-{
-    return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
-}
-
-// A file of these bytes, owner, group and mode.
-bool createFile(const QByteArray &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
-{
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-           && file.flush() && setAccess(path, owner, group, mode);
-}
+using fixture::createFile;
+using fixture::setAccess;
 
 QByteArray contents(const QByteArray &path)
 {
@@ -655,14 +645,21 @@ void TestPlatform::writeKeepsTheFileAsItWas()
 void TestPlatform::writeThroughARelativeLink_data()
 {
     QTest::addColumn<bool>("linked");
-    QTest::newRow("replaced") << false;
-    QTest::newRow("written in place") << true;
+    QTest::addColumn<bool>("across");
+    QTest::newRow("replaced") << false << false;
+    QTest::newRow("written in place") << true << false;
+    // l.kq4 in one folder leads to a link in another, which names a file
+    // beside itself; a file of that name beside the first link is not it.
+    QTest::newRow("chain across folders, replaced") << false << true;
+    QTest::newRow("chain across folders, in place") << true << true;
 }
 
-// A relative link names a file beside the link, wherever the program runs.
+// A relative link names a file beside the link, wherever the program runs
+// and wherever the chain began.
 void TestPlatform::writeThroughARelativeLink()
 {
     QFETCH(bool, linked);
+    QFETCH(bool, across);
     FakeServices desktop;
     QTemporaryDir here;
     QTemporaryDir there;
@@ -670,20 +667,26 @@ void TestPlatform::writeThroughARelativeLink()
     const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     QVERIFY(QDir::setCurrent(here.path()));
     const QByteArray dir = QFile::encodeName(there.path()) + "/dir";
+    const QByteArray start = QFile::encodeName(there.path()) + "/start";
     QCOMPARE(::mkdir(dir.constData(), 0755), 0);
+    QCOMPARE(::mkdir(start.constData(), 0755), 0);
     QVERIFY(createFile(dir + "/t.kq4", "old\r", 0, 0, 0644));
+    QVERIFY(createFile(start + "/t.kq4", "decoy\r", 0, 0, 0644));
     QCOMPARE(::symlink("t.kq4", (dir + "/l.kq4").constData()), 0);
+    QCOMPARE(::symlink("../dir/l.kq4", (start + "/l.kq4").constData()), 0);
     if (linked)
         QCOMPARE(::link((dir + "/t.kq4").constData(), (dir + "/u.kq4").constData()), 0);
 
-    const auto target = platform::FolderItem::fromSystemPath(dir + "/l.kq4");
+    const auto target = platform::FolderItem::fromSystemPath((across ? start : dir) + "/l.kq4");
     QVERIFY(target);
     QVERIFY(target->writeAtomically("new\r", desktop.folder.path()));
     QCOMPARE(contents(dir + "/t.kq4"), QByteArray("new\r"));
+    QCOMPARE(contents(start + "/t.kq4"), QByteArray("decoy\r"));
     QCOMPARE(QFile::symLinkTarget(QFile::decodeName(dir + "/l.kq4")), QFile::decodeName(dir + "/t.kq4"));
     if (linked)
         QCOMPARE(contents(dir + "/u.kq4"), QByteArray("new\r"));
     QCOMPARE(filesIn(here.path()), QStringList());
+    QCOMPARE(filesIn(QFile::decodeName(start)), QStringList({QStringLiteral("l.kq4"), QStringLiteral("t.kq4")}));
 }
 
 // A document whose access control list gives one other account the right to
@@ -837,14 +840,22 @@ void TestPlatform::killedSaveLeavesTheOldContent()
     QCOMPARE(left == next, stage == Stage::BeforeSync);
     if (linked)
         QCOMPARE(contents(folder + "/other.kq4"), left);
-    QCOMPARE(target->keptCopy(desktop.folder.path()), std::optional(QFile::decodeName(copy)));
+    const int found = asAccount(kSaver, kSaverGroup, {kShared}, [&] {
+        return target->keptCopy(desktop.folder.path()) == std::optional(QFile::decodeName(copy)) ? 1 : 0;
+    });
+    QCOMPARE(found, 1);
     struct stat kept {};
     QCOMPARE(::stat(copy.constData(), &kept), 0);
-    QCOMPARE(int(kept.st_mode & 07777), int(mode));
-    QCOMPARE(kept.st_gid, group);
-    // The document's owner, or a member of its group, reads the copy.
+    QCOMPARE(kept.st_uid, kSaver);
+    // Beside the document, its owner or a member of its group reads the
+    // copy; away from it, where they could not reach the document, no one
+    // but the user does.
+    QCOMPARE(int(kept.st_mode & 07777), readOnly ? 0600 : int(mode));
+    if (!readOnly)
+        QCOMPARE(kept.st_gid, group);
     const auto reads = [&copy, &old] { return contents(copy) == old ? 1 : 0; };
-    QCOMPARE(another ? asAccount(kOwner, kOwner, {kShared}, reads) : asAccount(kMember, kSaverGroup, {}, reads), 1);
+    QCOMPARE(another ? asAccount(kOwner, kOwner, {kShared}, reads) : asAccount(kMember, kSaverGroup, {}, reads),
+             readOnly ? 0 : 1);
 
     // A second save stops at the copy, names it and touches neither file.
     const int stopped = asAccount(kSaver, kSaverGroup, {kShared}, [&] {
@@ -926,16 +937,17 @@ void TestPlatform::ownFileIsNeverWrittenThrough()
         QVERIFY(S_ISREG(after.st_mode));
         QCOMPARE(contents(name), QByteArray("prefs\n"));
         QCOMPARE(int(after.st_nlink), 1);
+        // The user's alone, whatever the file was before.
+        QCOMPARE(int(after.st_mode & 07777), 0600);
+        QCOMPARE(after.st_uid, kSaver);
     } else {
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_mode, before.st_mode);
         if (planted == QLatin1String("another's file"))
             QCOMPARE(contents(name), plantedBytes);
     }
-    if (planted == QLatin1String("two names")) {
+    if (planted == QLatin1String("two names"))
         QCOMPARE(contents(mine + "/also.txt"), QByteArray("old\r"));
-        QCOMPARE(int(after.st_mode & 07777), 0640);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

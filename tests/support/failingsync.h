@@ -12,9 +12,11 @@
 #include <sys/syscall.h>
 #include <vector>
 
-// Makes every one of these system calls fail with EIO in the calling process
-// from now on, whichever library makes it; false when it could not.
-inline bool failSystemCalls(std::initializer_list<unsigned int> calls)
+// Makes every one of these system calls fail with the error (EIO unless
+// told) in the calling process from now on, whichever library makes it;
+// false when it could not. Calls made to fail with other errors take one
+// call each.
+inline bool failSystemCalls(std::initializer_list<unsigned int> calls, int error = EIO)
 {
     const auto count = static_cast<unsigned char>(calls.size());
     std::vector<sock_filter> filter = {
@@ -27,7 +29,7 @@ inline bool failSystemCalls(std::initializer_list<unsigned int> calls)
     for (const unsigned int call : calls)
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, left--, 0));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA)));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
            && ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
