@@ -1,5 +1,7 @@
 #include "platform/picturecache.h"
 
+#include "platform/descriptor.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -24,19 +26,14 @@ PictureCache::Outcome decode(const QByteArray &path, qint64 room, QImage *image)
 {
     using Outcome = PictureCache::Outcome;
     // Non-blocking, so a FIFO put in a picture's place cannot hang the read.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return Outcome::Unreadable;
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return Outcome::Unreadable;
-    }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return Outcome::Unreadable;
-    }
+    fd.release();
     QImageReader reader(&file);
     // The header gives the size before anything is allocated; a format
     // without one is still held to Qt's own allocation limit, and to the

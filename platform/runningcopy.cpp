@@ -125,20 +125,19 @@ enum class LockPlace { Opened, Unsafe, Impossible };
 // Opened without following a link, and without blocking should a FIFO stand
 // there; only a plain file of the user's own is a lock. A folder that cannot
 // take a new file and holds none leaves no lock to take.
-LockPlace openLock(const QByteArray &path, int *fd)
+LockPlace openLock(const QByteArray &path, Descriptor &fd)
 {
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    *fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0600);
-    if (*fd < 0 && (errno == EACCES || errno == EROFS))
-        *fd = ::open(path.constData(), O_RDONLY | kFlags);
-    if (*fd < 0) {
+    fd = Descriptor(::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0600));
+    if (!fd.valid() && (errno == EACCES || errno == EROFS))
+        fd = Descriptor(::open(path.constData(), O_RDONLY | kFlags));
+    if (!fd.valid()) {
         struct stat info {};
         return ::lstat(path.constData(), &info) == 0 ? LockPlace::Unsafe : LockPlace::Impossible;
     }
     struct stat info {};
-    if (::fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(*fd);
-        *fd = -1;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        fd.close();
         return LockPlace::Unsafe;
     }
     return LockPlace::Opened;
@@ -204,11 +203,8 @@ RunningCopy::~RunningCopy()
     delete m_server;
     if (!m_socketFolder.isEmpty())
         ::rmdir(m_socketFolder.constData());
-    if (m_lock >= 0) {
-        if (stillNamed(m_lock, m_lockPath))
-            ::unlink(m_lockPath.constData());
-        ::close(m_lock);
-    }
+    if (m_lock.valid() && stillNamed(m_lock.get(), m_lockPath))
+        ::unlink(m_lockPath.constData());
 }
 
 QString RunningCopy::lockFileName()
@@ -230,8 +226,8 @@ RunningCopy::Start RunningCopy::start(const QList<QByteArray> &documentPaths)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        int lock = -1;
-        switch (openLock(m_lockPath, &lock)) {
+        Descriptor lock;
+        switch (openLock(m_lockPath, lock)) {
         case LockPlace::Unsafe:
             return Start::LockUnsafe;
         case LockPlace::Impossible:
@@ -241,24 +237,21 @@ RunningCopy::Start RunningCopy::start(const QList<QByteArray> &documentPaths)
         case LockPlace::Opened:
             break;
         }
-        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            if (stillNamed(lock, m_lockPath)) {
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (stillNamed(lock.get(), m_lockPath)) {
                 // It names the socket: an older copy's lock file may have
                 // been left readable to others.
-                (void)::fchmod(lock, 0600);
-                m_lock = lock;
+                (void)::fchmod(lock.get(), 0600);
+                m_lock = std::move(lock);
                 listen();
                 return Start::Running;
             }
-            ::close(lock);
             continue;
         }
-        if (errno != EWOULDBLOCK) {
-            ::close(lock);
+        if (errno != EWOULDBLOCK)
             return Start::Running;
-        }
-        const Reach reach = sendTo(lock, documentPaths);
-        ::close(lock);
+        const Reach reach = sendTo(lock.get(), documentPaths);
+        lock.close();
         switch (reach) {
         case Reach::Handed:
             return Start::HandedOver;
@@ -326,9 +319,9 @@ void RunningCopy::listen()
     // This process holds the lock, so what the lock file names is a crashed
     // copy's and has no listener any more.
     const QByteArray name = QFile::encodeName(serverName(m_folder));
-    if (const std::optional<QByteArray> left = published(m_lock))
+    if (const std::optional<QByteArray> left = published(m_lock.get()))
         removeLeftover(*left, name);
-    publish(m_lock, {});
+    publish(m_lock.get(), {});
     QByteArray line = "\n";
     m_socketFolder = makeSocketFolder(name);
     if (m_socketFolder.isEmpty()) {
@@ -348,7 +341,7 @@ void RunningCopy::listen()
             m_socketFolder.clear();
         }
     }
-    publish(m_lock, line);
+    publish(m_lock.get(), line);
 }
 
 void RunningCopy::accept()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -77,7 +79,7 @@ private:
 
     QString m_folder;
     QByteArray m_lockPath;
-    int m_lock = -1;
+    Descriptor m_lock;
     QLocalServer *m_server = nullptr;
     QByteArray m_socketFolder; // made by this copy, removed when it ends
     QString m_channel;

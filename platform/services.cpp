@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include "platform/descriptor.h"
 #include "platform/filetype.h"
 #include "platform/pictureexport.h"
 #include "platform/sharedfolder.h"
@@ -235,13 +236,11 @@ QString QtServices::dataFolder()
     const QByteArray path = QFile::encodeName(folder);
     // The umask may take bits off a new folder as well: both are set below.
     ::mkdir(path.constData(), 0700);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return folder;
+    const Descriptor handle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0700)
-        ::fchmod(fd, 0700);
-    ::close(fd);
+    if (handle.valid() && ::fstat(handle.get(), &info) == 0 && info.st_uid == ::geteuid()
+        && (info.st_mode & 07777) != 0700)
+        ::fchmod(handle.get(), 0700);
     return folder;
 }
 
