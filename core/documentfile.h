@@ -53,7 +53,8 @@ QString keepFolder();
 platform::FileWriter::Result salva_presentazione(const platform::FolderItem &file);
 // What the user is told of a document write that failed: where the copy of
 // the file's old content that the writer left or found is, for the user to
-// judge, or else the failure given.
+// judge, or which link it would not follow and whose it is, or else the
+// failure given.
 QString failedWriteMessage(const platform::FileWriter::Result &written, Language::Text failed);
 // What the user is told on opening a document that a save which did not
 // finish left a copy of: where its old content is. None without a copy.
