@@ -3,7 +3,10 @@
 #include "platform/descriptor.h"
 #include "platform/paths.h"
 
+#include <QList>
+
 #include <acl/libacl.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -154,13 +157,63 @@ bool mayFollow(const QByteArray &folder, uid_t linkOwner)
     return !othersMayWrite(folder);
 }
 
+constexpr int kMaxLinks = 40;
+
+QByteArray readLink(int link)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t size = ::readlinkat(link, "", target.data(), size_t(target.size()));
+    if (size < 0 || size >= PATH_MAX)
+        return {};
+    target.truncate(size);
+    return target;
+}
+
+// The first link on the way to the folder that may not be followed, walked
+// as the kernel walks it: a folder part of the path is as easily swapped for
+// a link as the name at its end.
+bool refusedOnTheWay(const QByteArray &folder, FollowedPath &followed)
+{
+    QList<QByteArray> ahead = (folder.startsWith('/') ? folder : currentFolder() + '/' + folder).split('/');
+    QByteArray reached; // free of links, so ".." is its own folder
+    for (int links = 0; !ahead.isEmpty();) {
+        const QByteArray part = ahead.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            reached = reached.left(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = reached + '/' + part;
+        const Descriptor link(::open(next.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (!mayFollow(reached.isEmpty() ? QByteArray("/") : reached, info.st_uid)) {
+            followed.refused = next;
+            followed.owner = info.st_uid;
+            return true;
+        }
+        const QByteArray target = readLink(link.get());
+        if (target.isEmpty() || ++links > kMaxLinks)
+            return false;
+        if (target.startsWith('/'))
+            reached.clear();
+        ahead = target.split('/') + ahead;
+    }
+    return false;
+}
+
 } // namespace
 
 FollowedPath followTrustedLinks(const QByteArray &path)
 {
-    constexpr int kMaxLinks = 40;
     FollowedPath followed{path, {}, 0};
     for (int depth = 0; depth < kMaxLinks; ++depth) {
+        if (refusedOnTheWay(folderOfSystemPath(followed.path), followed))
+            break;
         // The link read is the link examined, whatever takes its name meanwhile.
         const Descriptor link(::open(followed.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
@@ -172,11 +225,9 @@ FollowedPath followTrustedLinks(const QByteArray &path)
             followed.owner = info.st_uid;
             break;
         }
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
-        if (size < 0 || size >= PATH_MAX)
+        const QByteArray target = readLink(link.get());
+        if (target.isEmpty())
             break;
-        target.truncate(size);
         followed.path = target.startsWith('/') ? target : folder + '/' + target;
     }
     return followed;

@@ -16,7 +16,8 @@ namespace platform {
 bool othersMayWrite(const QByteArray &folder);
 
 // The name a path leads to through its links, each read from its own folder;
-// or the first link that may not be followed, and its owner. In a folder that
+// or the first link on the way, in a folder of the path or at its name, that
+// may not be followed, and its owner. In a folder that
 // another account may write, a link is followed only where the user or the
 // folder's owner made it, as the kernel does in sticky folders open to all:
 // anyone else's could lead a save into any file of the user's.

@@ -71,6 +71,8 @@ private slots:
     void copyWithoutItsNameLeavesNothing();
     void linkFollowedOnlyFromItsOwner_data();
     void linkFollowedOnlyFromItsOwner();
+    void folderLinkFollowedOnlyFromItsOwner_data();
+    void folderLinkFollowedOnlyFromItsOwner();
     void copyGrantsNoMoreThanTheDocument_data();
     void copyGrantsNoMoreThanTheDocument();
     void plantedCopyNameIsNoCopy_data();
@@ -375,6 +377,57 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     left.removeAll(QStringLiteral("l.kq4"));
     QCOMPARE(left, QStringList{QStringLiteral("doc.kq4")});
     QCOMPARE(entriesIn(QFile::encodeName(keep.path())), QStringList());
+}
+
+void TestFileWriter::folderLinkFollowedOnlyFromItsOwner_data()
+{
+    QTest::addColumn<bool>("othersLink");
+    QTest::addColumn<QByteArray>("through");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("another member's folder link") << true << QByteArray("proj") << Outcome::LinkRefused;
+    QTest::newRow("reached through the user's link") << true << QByteArray("mine/proj") << Outcome::LinkRefused;
+    QTest::newRow("the user's own folder link") << false << QByteArray("proj") << Outcome::Written;
+}
+
+// A folder on the way to the document, in a folder shared with a group, is
+// as easily swapped for a link as the document's own name: the other
+// member's link there is not followed, wherever it lies along the path.
+void TestFileWriter::folderLinkFollowedOnlyFromItsOwner()
+{
+    QFETCH(bool, othersLink);
+    QFETCH(QByteArray, through);
+    QFETCH(Outcome, outcome);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    const Accounts accounts;
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    QTemporaryDir keep;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    const QByteArray mine = QFile::encodeName(home.path());
+    QVERIFY(setAccess(folder, kUser, kTools, 02770));
+    QVERIFY(setAccess(mine, kUser, kUserGroup, 0700));
+    QVERIFY(setAccess(QFile::encodeName(keep.path()), kUser, kUserGroup, 0700));
+    const QByteArray secret = mine + "/doc.kq4";
+    QVERIFY(createFile(secret, "secret\r", kUser, kUserGroup, 0600));
+    // The user's own link to the shared folder, from the private one.
+    QCOMPARE(::symlink(folder.constData(), (mine + "/mine").constData()), 0);
+    QCOMPARE(::lchown((mine + "/mine").constData(), kUser, kUserGroup), 0);
+    const QByteArray planted = folder + "/proj";
+    const auto plant = [&] { return ::symlink(mine.constData(), planted.constData()) == 0 ? 1 : 0; };
+    QCOMPARE(othersLink ? accounts.asOther(plant) : accounts.asUser(plant), 1);
+
+    const QByteArray path = (through.startsWith("mine") ? mine : folder) + '/' + through + "/doc.kq4";
+    const int result = accounts.asUser([&] {
+        const platform::FileWriter::Result written =
+            platform::FileWriter(path, QFile::encodeName(keep.path()), true).write("new\r");
+        if (written.outcome == Outcome::LinkRefused
+            && (written.link != planted || written.linkOwner != QLatin1String("zellaroother")))
+            return 100;
+        return int(written.outcome);
+    });
+    QCOMPARE(result, int(outcome));
+    QCOMPARE(contents(secret), othersLink ? QByteArray("secret\r") : QByteArray("new\r"));
 }
 
 void TestFileWriter::copyGrantsNoMoreThanTheDocument_data()
