@@ -152,6 +152,23 @@ private:
     AccountDatabase m_database{kAccounts, kGroups};
 };
 
+// A folder given to the owner, group and mode (by default one the tools group
+// shares), beside the user's private folder and keep folder.
+struct TestFolders {
+    explicit TestFolders(uid_t sharedOwner, gid_t group = kTools, mode_t mode = 02770)
+    {
+        ready = setAccess(folder, sharedOwner, group, mode) && setAccess(mine, kUser, kUserGroup, 0700)
+                && setAccess(keepFolder, kUser, kUserGroup, 0700);
+    }
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    QTemporaryDir keep;
+    const QByteArray folder = QFile::encodeName(shared.path());
+    const QByteArray mine = QFile::encodeName(home.path());
+    const QByteArray keepFolder = QFile::encodeName(keep.path());
+    bool ready = false;
+};
+
 } // namespace
 
 void TestFileWriter::syncOrder_data()
@@ -318,16 +335,12 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     if (::geteuid() != 0)
         QSKIP("needs root, to act as other accounts");
     const Accounts accounts;
-    QTemporaryDir shared;
-    QTemporaryDir home;
-    QTemporaryDir keep;
-    const QByteArray folder = QFile::encodeName(shared.path());
-    const QByteArray mine = QFile::encodeName(home.path());
     // A folder of the other member's tells the user's rule from its owner's.
     const bool othersFolder = link == QLatin1String("folder owner") || link == QLatin1String("user");
-    QVERIFY(setAccess(folder, othersFolder ? kOther : kUser, kTools, 02770));
-    QVERIFY(setAccess(mine, kUser, kUserGroup, 0700));
-    QVERIFY(setAccess(QFile::encodeName(keep.path()), kUser, kUserGroup, 0700));
+    const TestFolders folders(othersFolder ? kOther : kUser);
+    QVERIFY(folders.ready);
+    const QByteArray &folder = folders.folder;
+    const QByteArray &mine = folders.mine;
     const QByteArray secret = mine + "/secret";
     QVERIFY(createFile(secret, "secret\r", kUser, kUserGroup, 0600));
     const QByteArray document = folder + "/doc.kq4";
@@ -358,7 +371,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     const int result = accounts.asUser([&] {
         platform::FileWriter::stageHook = moveAt;
         const platform::FileWriter::Result written =
-            platform::FileWriter(path, QFile::encodeName(keep.path()), true).write("new\r");
+            platform::FileWriter(path, folders.keepFolder, true).write("new\r");
         if (written.outcome == Outcome::LinkRefused
             && (written.link != document || written.linkOwner != QLatin1String("zellaroother")))
             return 100;
@@ -376,7 +389,7 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     left.removeAll(QStringLiteral("also.kq4"));
     left.removeAll(QStringLiteral("l.kq4"));
     QCOMPARE(left, QStringList{QStringLiteral("doc.kq4")});
-    QCOMPARE(entriesIn(QFile::encodeName(keep.path())), QStringList());
+    QCOMPARE(entriesIn(folders.keepFolder), QStringList());
 }
 
 void TestFileWriter::folderLinkFollowedOnlyFromItsOwner_data()
@@ -400,14 +413,10 @@ void TestFileWriter::folderLinkFollowedOnlyFromItsOwner()
     if (::geteuid() != 0)
         QSKIP("needs root, to act as other accounts");
     const Accounts accounts;
-    QTemporaryDir shared;
-    QTemporaryDir home;
-    QTemporaryDir keep;
-    const QByteArray folder = QFile::encodeName(shared.path());
-    const QByteArray mine = QFile::encodeName(home.path());
-    QVERIFY(setAccess(folder, kUser, kTools, 02770));
-    QVERIFY(setAccess(mine, kUser, kUserGroup, 0700));
-    QVERIFY(setAccess(QFile::encodeName(keep.path()), kUser, kUserGroup, 0700));
+    const TestFolders folders(kUser);
+    QVERIFY(folders.ready);
+    const QByteArray &folder = folders.folder;
+    const QByteArray &mine = folders.mine;
     const QByteArray secret = mine + "/doc.kq4";
     QVERIFY(createFile(secret, "secret\r", kUser, kUserGroup, 0600));
     // The user's own link to the shared folder, from the private one.
@@ -420,7 +429,7 @@ void TestFileWriter::folderLinkFollowedOnlyFromItsOwner()
     const QByteArray path = (through.startsWith("mine") ? mine : folder) + '/' + through + "/doc.kq4";
     const int result = accounts.asUser([&] {
         const platform::FileWriter::Result written =
-            platform::FileWriter(path, QFile::encodeName(keep.path()), true).write("new\r");
+            platform::FileWriter(path, folders.keepFolder, true).write("new\r");
         if (written.outcome == Outcome::LinkRefused
             && (written.link != planted || written.linkOwner != QLatin1String("zellaroother")))
             return 100;
@@ -506,15 +515,11 @@ void TestFileWriter::plantedCopyNameIsNoCopy()
     if (::geteuid() != 0)
         QSKIP("needs root, to act as other accounts");
     const Accounts accounts;
-    QTemporaryDir sticky;
-    QTemporaryDir home;
-    QTemporaryDir keep;
-    const QByteArray folder = QFile::encodeName(sticky.path());
-    const QByteArray keepFolder = QFile::encodeName(keep.path());
-    QVERIFY(setAccess(folder, 0, 0, 01777));
-    QVERIFY(setAccess(QFile::encodeName(home.path()), kUser, kUserGroup, 0700));
-    QVERIFY(setAccess(keepFolder, kUser, kUserGroup, 0700));
-    const QByteArray secret = QFile::encodeName(home.path()) + "/secret";
+    const TestFolders folders(0, 0, 01777);
+    QVERIFY(folders.ready);
+    const QByteArray &folder = folders.folder;
+    const QByteArray &keepFolder = folders.keepFolder;
+    const QByteArray secret = folders.mine + "/secret";
     QVERIFY(createFile(secret, "secret\r", kUser, kUserGroup, 0600));
     const QByteArray path = folder + "/doc.kq4";
     QVERIFY(createFile(path, "old\r", kUser, kUserGroup, 0644));
@@ -574,15 +579,12 @@ void TestFileWriter::copyFoundFromEveryName()
     if (::geteuid() != 0)
         QSKIP("needs root, to act as other accounts");
     const Accounts accounts;
-    QTemporaryDir first;
-    QTemporaryDir second;
-    QTemporaryDir keep;
-    const QByteArray one = QFile::encodeName(first.path());
-    const QByteArray two = QFile::encodeName(second.path());
-    const QByteArray keepFolder = QFile::encodeName(keep.path());
-    QVERIFY(setAccess(one, kUser, kUserGroup, 0755));
-    QVERIFY(setAccess(two, kUser, kUserGroup, 0755));
-    QVERIFY(setAccess(keepFolder, kUser, kUserGroup, 0700));
+    // Two folders of the user's own this time.
+    const TestFolders folders(kUser, kUserGroup, 0755);
+    QVERIFY(folders.ready);
+    const QByteArray &one = folders.folder;
+    const QByteArray &two = folders.mine;
+    const QByteArray &keepFolder = folders.keepFolder;
     const QByteArray path = one + "/doc.kq4";
     const QByteArray other = two + "/other.kq4";
     QVERIFY(createFile(path, "old and longer\r", kUser, kUserGroup, 0644));
