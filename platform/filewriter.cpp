@@ -11,7 +11,6 @@
 #include <attr/libattr.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -144,15 +143,13 @@ QByteArray copyIndex(const QByteArray &keepFolder, const struct stat &file)
 
 std::optional<QByteArray> indexedCopy(const QByteArray &index)
 {
+    // The link read is the link whose owner was examined.
+    const Descriptor link(::open(index.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(index.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+    if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
         return std::nullopt;
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t size = ::readlink(index.constData(), target.data(), size_t(target.size()));
-    if (size <= 0 || size >= PATH_MAX)
-        return std::nullopt;
-    target.truncate(size);
-    if (!target.endsWith(kCopySuffix) || !isOwnFile(target))
+    const std::optional<QByteArray> target = linkTarget(link.get(), "");
+    if (!target || !target->endsWith(kCopySuffix) || !isOwnFile(*target))
         return std::nullopt;
     return target;
 }

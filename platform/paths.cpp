@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -33,14 +34,22 @@ QList<QByteArray> linkChain(const QByteArray &path)
     QList<QByteArray> chain{path};
     for (int depth = 0; depth < kMaxLinks; ++depth) {
         const QByteArray &name = chain.constLast();
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (size < 0 || size >= PATH_MAX)
+        const std::optional<QByteArray> target = linkTarget(AT_FDCWD, name.constData());
+        if (!target)
             break;
-        target.truncate(size);
-        chain << (target.startsWith('/') ? target : folderOfSystemPath(name) + '/' + target);
+        chain << (target->startsWith('/') ? *target : folderOfSystemPath(name) + '/' + *target);
     }
     return chain;
+}
+
+std::optional<QByteArray> linkTarget(int folder, const char *name)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t size = ::readlinkat(folder, name, target.data(), size_t(target.size()));
+    if (size < 0 || size >= PATH_MAX)
+        return std::nullopt;
+    target.truncate(size);
+    return target;
 }
 
 QByteArray currentFolder()

@@ -21,6 +21,10 @@ QByteArray nameOfSystemPath(const QByteArray &path);
 // first and the name it ends at last, which need not exist. A relative link
 // is taken from its own folder; the chain stops after the kernel's limit.
 QList<QByteArray> linkChain(const QByteArray &path);
+// What a link holds, read at the name in the folder's descriptor (AT_FDCWD
+// for a path), or from the link itself opened with O_PATH | O_NOFOLLOW and an
+// empty name; none for anything but a link, or a target longer than a path.
+std::optional<QByteArray> linkTarget(int folder, const char *name);
 
 // Which file a name reaches, whatever path leads there: through a link,
 // with "..", or through a bind mount, which no path shows.

@@ -8,7 +8,6 @@
 #include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -159,16 +158,6 @@ bool mayFollow(const QByteArray &folder, uid_t linkOwner)
 
 constexpr int kMaxLinks = 40;
 
-QByteArray readLink(int link)
-{
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t size = ::readlinkat(link, "", target.data(), size_t(target.size()));
-    if (size < 0 || size >= PATH_MAX)
-        return {};
-    target.truncate(size);
-    return target;
-}
-
 // The first link on the way to the folder that may not be followed, walked
 // as the kernel walks it: a folder part of the path is as easily swapped for
 // a link as the name at its end.
@@ -196,12 +185,12 @@ bool refusedOnTheWay(const QByteArray &folder, FollowedPath &followed)
             followed.owner = info.st_uid;
             return true;
         }
-        const QByteArray target = readLink(link.get());
-        if (target.isEmpty() || ++links > kMaxLinks)
+        const std::optional<QByteArray> target = linkTarget(link.get(), "");
+        if (!target || target->isEmpty() || ++links > kMaxLinks)
             return false;
-        if (target.startsWith('/'))
+        if (target->startsWith('/'))
             reached.clear();
-        ahead = target.split('/') + ahead;
+        ahead = target->split('/') + ahead;
     }
     return false;
 }
@@ -225,10 +214,10 @@ FollowedPath followTrustedLinks(const QByteArray &path)
             followed.owner = info.st_uid;
             break;
         }
-        const QByteArray target = readLink(link.get());
-        if (target.isEmpty())
+        const std::optional<QByteArray> target = linkTarget(link.get(), "");
+        if (!target || target->isEmpty())
             break;
-        followed.path = target.startsWith('/') ? target : folder + '/' + target;
+        followed.path = target->startsWith('/') ? *target : folder + '/' + *target;
     }
     return followed;
 }
