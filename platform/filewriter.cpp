@@ -2,7 +2,6 @@
 
 #include "platform/descriptor.h"
 #include "platform/paths.h"
-#include "platform/sharedfolder.h"
 
 #include <QRandomGenerator>
 
@@ -21,16 +20,27 @@ namespace platform {
 
 namespace {
 
+void reach(FileWriter::Stage stage)
+{
+    if (FileWriter::stageHook)
+        FileWriter::stageHook(stage);
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
 // Makes something under a new name "<stem>.zellaro-XXXXXX" in the folder,
 // which no file had, through make(candidate); the name made, or empty with
 // errno set by the last try. The program's name in it says whose a leftover is.
 template <typename Make>
-QByteArray makeUnique(const QByteArray &folder, const QByteArray &stem, Make make)
+QByteArray makeUnique(const QByteArray &stem, Make make)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Short enough for any file system's longest name.
-        QByteArray candidate = folder + '/' + stem.left(200) + ".zellaro-";
+        QByteArray candidate = stem.left(200) + ".zellaro-";
         for (int i = 0; i < 6; ++i)
             candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         if (make(candidate))
@@ -41,33 +51,38 @@ QByteArray makeUnique(const QByteArray &folder, const QByteArray &stem, Make mak
     return {};
 }
 
-Descriptor createUnique(const QByteArray &folder, const QByteArray &name, mode_t mode, QByteArray &path)
+// A new file in the folder; mode is all it grants, whatever it is given later.
+Descriptor createUnique(int folder, const QByteArray &stem, mode_t mode, QByteArray &name)
 {
     int fd = -1;
-    path = makeUnique(folder, name, [&fd, mode](const QByteArray &candidate) {
-        fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    name = makeUnique(stem, [&fd, folder, mode](const QByteArray &candidate) {
+        fd = ::openat(folder, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         return fd >= 0;
     });
+    if (fd >= 0)
+        reach(FileWriter::Stage::Created);
     return Descriptor(fd);
 }
 
 // Whether the name still holds the file examined, or still nothing when
 // there was none: a rename never writes through a link, but must not
 // replace what was put there meanwhile.
-bool stillAt(const QByteArray &path, const struct stat *examined)
+bool stillAt(int folder, const QByteArray &name, const struct stat *examined)
 {
     struct stat now {};
-    if (::lstat(path.constData(), &now) != 0)
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
         return !examined && errno == ENOENT;
     return examined && identityOf(now) == identityOf(*examined);
 }
 
-// A regular file of the user's own, not a link: what another account leaves
-// at a name is never taken for a copy of the user's.
-bool isOwnFile(const QByteArray &path)
+// A kept copy is a regular file of the user's own with no other name: what
+// another account leaves at a name, or links there to a file of the user's,
+// is never taken for one.
+bool isOwnCopy(int folder, const QByteArray &name)
 {
     struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+           && info.st_uid == ::geteuid() && info.st_nlink == 1;
 }
 
 bool writeAt(int fd, const char *data, qint64 size, off_t offset)
@@ -106,10 +121,10 @@ bool copyAll(int from, int to, qint64 &copied)
 }
 
 // Makes the folder's entries durable where the system can: a folder that
-// cannot be opened, or a file system that syncs no folders, is left as it is.
-bool syncFolder(const QByteArray &folder)
+// cannot be read, or a file system that syncs no folders, is left as it is.
+bool syncFolder(int folder)
 {
-    const Descriptor handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!handle.valid())
         return true;
     return ::fsync(handle.get()) == 0 || errno == EINVAL || errno == EOPNOTSUPP;
@@ -119,9 +134,9 @@ bool syncFolder(const QByteArray &folder)
 // any file system's longest.
 constexpr char kCopySuffix[] = ".zellaro-before-save";
 
-QByteArray copyBeside(const QByteArray &folder, const QByteArray &name)
+QByteArray copyBeside(const QByteArray &name)
 {
-    return folder + '/' + name.left(200) + kCopySuffix;
+    return name.left(200) + kCopySuffix;
 }
 
 QByteArray fileNumbers(const struct stat &file)
@@ -129,67 +144,95 @@ QByteArray fileNumbers(const struct stat &file)
     return QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
 }
 
-QByteArray copyInKeepFolder(const QByteArray &keepFolder, const QByteArray &name, const struct stat &file)
+QByteArray copyInKeepFolder(const QByteArray &name, const struct stat &file)
 {
-    return keepFolder + '/' + name.left(180) + '.' + fileNumbers(file) + kCopySuffix;
+    return name.left(180) + '.' + fileNumbers(file) + kCopySuffix;
 }
 
 // A link in the keep folder, named by the file's numbers alone, leads to its
 // copy from every name of the file, in any folder.
-QByteArray copyIndex(const QByteArray &keepFolder, const struct stat &file)
+QByteArray copyIndex(const struct stat &file)
 {
-    return keepFolder + '/' + fileNumbers(file) + kCopySuffix;
+    return fileNumbers(file) + kCopySuffix;
 }
 
-std::optional<QByteArray> indexedCopy(const QByteArray &index)
+// A kept copy where it was found: in the document's folder or the keep
+// folder, or in the folder its index leads to, which it then holds open.
+struct FoundCopy {
+    int folder = -1;
+    QByteArray name;
+    QByteArray path;
+    Descriptor held{-1};
+};
+
+// The user's own link, read as examined.
+std::optional<QByteArray> ownLinkTarget(int folder, const QByteArray &name)
 {
-    // The link read is the link whose owner was examined.
-    const Descriptor link(::open(index.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor link(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
         return std::nullopt;
-    const std::optional<QByteArray> target = linkTarget(link.get(), "");
-    if (!target || !target->endsWith(kCopySuffix) || !isOwnFile(*target))
-        return std::nullopt;
-    return target;
+    return linkTarget(link.get(), "");
 }
 
-// Makes the copy's index, replacing one an older copy left; the index, or
-// empty when none could be made. A copy without one is still found from the
-// name it was made for.
-QByteArray indexCopy(const QByteArray &keepFolder, const struct stat &file, const QByteArray &copy)
+std::optional<FoundCopy> indexedCopy(int keep, const QByteArray &index)
 {
-    if (keepFolder.isEmpty())
+    const std::optional<QByteArray> target = ownLinkTarget(keep, index);
+    if (!target || !target->endsWith(kCopySuffix))
+        return std::nullopt;
+    WalkedPath copy = walkToName(*target, LastLink::Keep);
+    if (!copy.folder.valid() || !isOwnCopy(copy.folder.get(), copy.name))
+        return std::nullopt;
+    const int folder = copy.folder.get();
+    return FoundCopy{folder, copy.name, *target, std::move(copy.folder)};
+}
+
+// Makes the copy's index, replacing one an older copy left; the index's name,
+// or empty when none could be made. A copy without one is still found from
+// the name it was made for.
+QByteArray indexCopy(int keep, const struct stat &file, const QByteArray &copy)
+{
+    if (keep < 0)
         return {};
-    const QByteArray target = copy.startsWith('/') ? copy : currentFolder() + '/' + copy;
-    const QByteArray index = copyIndex(keepFolder, file);
-    const QByteArray made = makeUnique(keepFolder, fileNumbers(file), [&target](const QByteArray &candidate) {
-        return ::symlink(target.constData(), candidate.constData()) == 0;
+    const QByteArray index = copyIndex(file);
+    const QByteArray made = makeUnique(fileNumbers(file), [keep, &copy](const QByteArray &candidate) {
+        return ::symlinkat(copy.constData(), keep, candidate.constData()) == 0;
     });
     if (made.isEmpty())
         return {};
-    if (::rename(made.constData(), index.constData()) != 0) {
-        ::unlink(made.constData());
+    if (::renameat(keep, made.constData(), keep, index.constData()) != 0) {
+        ::unlinkat(keep, made.constData(), 0);
         return {};
     }
     return index;
 }
 
-// The copy of the old content of the file at path (no link) beside it, or,
+// The copy of the old content of the file at the walked name beside it, or,
 // for an existing file, in the keep folder or through its index there.
-std::optional<QByteArray> keptCopyOf(const QByteArray &path, const QByteArray &keepFolder)
+std::optional<FoundCopy> keptCopyOf(const WalkedPath &file, int keep, const QByteArray &keepFolder)
 {
-    const QByteArray name = nameOfSystemPath(path);
-    if (name.isEmpty())
+    if (!file.folder.valid())
         return std::nullopt;
-    if (const QByteArray beside = copyBeside(folderOfSystemPath(path), name); isOwnFile(beside))
-        return beside;
+    const int folder = file.folder.get();
+    if (const QByteArray beside = copyBeside(file.name); isOwnCopy(folder, beside))
+        return FoundCopy{folder, beside, joined(file.folderPath, beside)};
     struct stat info {};
-    if (keepFolder.isEmpty() || ::stat(path.constData(), &info) != 0)
+    if (keep < 0 || ::fstatat(folder, file.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    if (const QByteArray kept = copyInKeepFolder(keepFolder, name, info); isOwnFile(kept))
-        return kept;
-    return indexedCopy(copyIndex(keepFolder, info));
+    if (const QByteArray kept = copyInKeepFolder(file.name, info); isOwnCopy(keep, kept))
+        return FoundCopy{keep, kept, joined(keepFolder, kept)};
+    return indexedCopy(keep, copyIndex(info));
+}
+
+// An index leads to its copy by an absolute path, from wherever it is read.
+QByteArray absolute(const QByteArray &folder)
+{
+    return folder.isEmpty() || folder.startsWith('/') ? folder : joined(currentFolder(), folder);
+}
+
+Descriptor openKeepFolder(const QByteArray &keepFolder)
+{
+    return Descriptor(keepFolder.isEmpty() ? -1 : ::open(keepFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // The access control list (with the mode) and the extended attributes of
@@ -205,16 +248,16 @@ bool copyAccess(const QByteArray &fromPath, int from, const QByteArray &toPath, 
 // and access list where the writer can give both, else the user alone, as a
 // copy away from the document always is. Invalid, with errno set by the
 // creation, when no file could be made there.
-Descriptor createCopy(const QByteArray &folder, const QByteArray &name, const QByteArray &filePath, int file,
-                      const struct stat &old, bool beside, QByteArray &path)
+Descriptor createCopy(int folder, const QByteArray &name, const QByteArray &filePath, int file,
+                      const struct stat &old, bool beside, QByteArray &made)
 {
-    Descriptor copy = createUnique(folder, name, 0600, path);
+    Descriptor copy = createUnique(folder, name, 0600, made);
     if (!copy.valid() || !beside)
         return copy;
-    struct stat made {};
-    const bool sameAccess = ::fstat(copy.get(), &made) == 0
-                            && (made.st_gid == old.st_gid || ::fchown(copy.get(), uid_t(-1), old.st_gid) == 0)
-                            && copyAccess(filePath, file, path, copy.get());
+    struct stat info {};
+    const bool sameAccess = ::fstat(copy.get(), &info) == 0
+                            && (info.st_gid == old.st_gid || ::fchown(copy.get(), uid_t(-1), old.st_gid) == 0)
+                            && copyAccess(filePath, file, made, copy.get());
     // Set-id bits do not belong on a copy.
     ::fchmod(copy.get(), sameAccess ? old.st_mode & 0777 : 0600);
     return copy;
@@ -222,67 +265,73 @@ Descriptor createCopy(const QByteArray &folder, const QByteArray &name, const QB
 
 // Gives the finished copy its fixed name, never over a file of that name:
 // whatever stands there is the user's to judge. False with errno EEXIST then.
-bool nameCopy(const QByteArray &from, const QByteArray &to)
+bool nameCopy(int folder, const QByteArray &from, const QByteArray &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     // A file system that cannot rename so can still make a second name.
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
         return false;
-    ::unlink(from.constData());
+    ::unlinkat(folder, from.constData(), 0);
     return true;
+}
+
+// Renames a new file over the name while that still holds the file
+// examined; where there was none, never over what came meanwhile.
+bool renameInto(int folder, const QByteArray &from, const QByteArray &to, const struct stat *old)
+{
+    if (!old) {
+        if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+    return stillAt(folder, to, old) && ::renameat(folder, from.constData(), folder, to.constData()) == 0;
 }
 
 // Written in parts, each a stage a crash may stop at.
 constexpr qint64 kPart = 1 << 20;
 
-void reach(FileWriter::Stage stage)
-{
-    if (FileWriter::stageHook)
-        FileWriter::stageHook(stage);
-}
-
 } // namespace
 
 FileWriter::FileWriter(const QByteArray &path, const QByteArray &keepFolder, bool sync, Kind kind)
-    : m_keepFolder(keepFolder), m_sync(sync), m_kind(kind)
+    : m_target(walkToName(path, kind == Kind::Document ? LastLink::Follow : LastLink::Keep)),
+      m_keepFolder(absolute(keepFolder)), m_keep(openKeepFolder(keepFolder)), m_sync(sync), m_kind(kind)
 {
-    FollowedPath followed = kind == Kind::Document ? followTrustedLinks(path) : FollowedPath{path, {}, 0};
-    m_path = std::move(followed.path);
-    m_refusedLink = std::move(followed.refused);
-    m_linkOwner = followed.owner;
-    m_folder = folderOfSystemPath(m_path);
-    m_name = nameOfSystemPath(m_path);
 }
 
 FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 {
-    if (m_name.isEmpty())
-        return {};
-    if (m_kind == Kind::OwnFile)
-        return replaceOwnFile(bytes) == Replaced::Written ? Outcome::Written : Outcome::Failed;
-    if (!m_refusedLink.isEmpty()) {
+    if (!m_target.refused.isEmpty()) {
         Result refused(Outcome::LinkRefused);
-        refused.link = m_refusedLink;
-        refused.linkOwner = accountName(m_linkOwner);
+        refused.link = m_target.refused;
+        refused.linkOwner = accountName(m_target.owner);
         return refused;
     }
+    if (!m_target.folder.valid())
+        return {};
+    reach(Stage::Walked);
+    if (m_kind == Kind::OwnFile)
+        return replaceOwnFile(bytes) == Replaced::Written ? Outcome::Written : Outcome::Failed;
     // A copy left by a save that did not finish may hold the only whole
     // content there is: the user judges it before the document is saved again.
-    if (const std::optional<QByteArray> earlier = keptCopyOf(m_path, m_keepFolder))
-        return {Outcome::CopyInTheWay, *earlier};
+    if (const std::optional<FoundCopy> earlier = keptCopyOf(m_target, m_keep.get(), m_keepFolder))
+        return {Outcome::CopyInTheWay, earlier->path};
     // Only a document its writer may write is replaced. The file written is
     // the file examined: one descriptor from here to the last write.
+    const int folder = m_target.folder.get();
     struct stat old {};
-    const bool exists = ::lstat(m_path.constData(), &old) == 0;
+    const bool exists = ::fstatat(folder, m_target.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if ((!exists && errno != ENOENT) || (exists && !S_ISREG(old.st_mode)))
         return {};
+    reach(Stage::Checked);
     Descriptor file;
     if (exists) {
         struct stat opened {};
-        file = Descriptor(::open(m_path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        file = Descriptor(::openat(folder, m_target.name.constData(),
+                                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!file.valid() || ::fstat(file.get(), &opened) != 0 || identityOf(opened) != identityOf(old))
             return {};
     }
@@ -300,7 +349,30 @@ FileWriter::Result FileWriter::write(const QByteArray &bytes) const
 
 std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QByteArray &keepFolder)
 {
-    return keptCopyOf(linkChain(path).constLast(), keepFolder);
+    const WalkedPath file = walkToName(path);
+    reach(Stage::Walked);
+    const Descriptor keep = openKeepFolder(keepFolder);
+    const std::optional<FoundCopy> copy = keptCopyOf(file, keep.get(), absolute(keepFolder));
+    return copy ? std::optional(copy->path) : std::nullopt;
+}
+
+bool FileWriter::removeKeptCopy(const QByteArray &path, const QByteArray &keepFolder)
+{
+    const WalkedPath file = walkToName(path);
+    const Descriptor keep = openKeepFolder(keepFolder);
+    const std::optional<FoundCopy> copy = keptCopyOf(file, keep.get(), absolute(keepFolder));
+    if (!copy)
+        return true;
+    if (::unlinkat(copy->folder, copy->name.constData(), 0) != 0)
+        return false;
+    // Its index, unless another copy has taken it since.
+    struct stat info {};
+    if (keep.valid() && ::fstatat(file.folder.get(), file.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        const QByteArray index = copyIndex(info);
+        if (ownLinkTarget(keep.get(), index) == copy->path)
+            ::unlinkat(keep.get(), index.constData(), 0);
+    }
+    return true;
 }
 
 // The program's own file is replaced, never written through, and only where
@@ -309,12 +381,12 @@ std::optional<QByteArray> FileWriter::keptCopy(const QByteArray &path, const QBy
 FileWriter::Replaced FileWriter::replaceOwnFile(const QByteArray &bytes) const
 {
     struct stat old {};
-    const bool exists = ::lstat(m_path.constData(), &old) == 0;
+    const bool exists = ::fstatat(m_target.folder.get(), m_target.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if ((!exists && errno != ENOENT) || (exists && (!S_ISREG(old.st_mode) || old.st_uid != ::geteuid())))
         return Replaced::Failed;
     reach(Stage::Examined);
     QByteArray temporary;
-    Descriptor file = createUnique(m_folder, m_name, 0600, temporary);
+    Descriptor file = createUnique(m_target.folder.get(), m_target.name, 0600, temporary);
     if (!file.valid())
         return Replaced::Failed;
     return renameOver(file, temporary, bytes, 0600, exists ? &old : nullptr);
@@ -322,13 +394,16 @@ FileWriter::Replaced FileWriter::replaceOwnFile(const QByteArray &bytes) const
 
 // The new content in a new file renamed over the old. InPlace tells that this
 // would not keep the document as it is, or could not start, while writing in
-// place still may.
+// place still may. A file that replaces another is the user's alone until it
+// takes that file's owner, group, access list and mode, so that it never
+// grants more than the file it replaces.
 FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, const struct stat *old) const
 {
     if (old && old->st_nlink > 1)
         return Replaced::InPlace;
+    const int folder = m_target.folder.get();
     QByteArray temporary;
-    Descriptor file = createUnique(m_folder, m_name, 0666, temporary);
+    Descriptor file = createUnique(folder, m_target.name, old ? 0600 : 0666, temporary);
     if (!file.valid())
         return old ? Replaced::InPlace : Replaced::Failed;
     if (old) {
@@ -337,8 +412,8 @@ FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, co
         if (!examined
             || ((made.st_uid != old->st_uid || made.st_gid != old->st_gid)
                 && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
-            || !copyAccess(m_path, source, temporary, file.get())) {
-            ::unlink(temporary.constData());
+            || !copyAccess(m_target.path(), source, joined(m_target.folderPath, temporary), file.get())) {
+            ::unlinkat(folder, temporary.constData(), 0);
             return examined ? Replaced::InPlace : Replaced::Failed;
         }
     }
@@ -351,62 +426,66 @@ FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, co
 FileWriter::Replaced FileWriter::renameOver(Descriptor &file, const QByteArray &temporary, const QByteArray &bytes,
                                             mode_t mode, const struct stat *old) const
 {
+    const int folder = m_target.folder.get();
     // The mode last: a write, like a change of owner or access list, clears
     // the set-id bits.
     bool done = writeAt(file.get(), bytes.constData(), bytes.size(), 0) && (!mode || ::fchmod(file.get(), mode) == 0)
                 && (!m_sync || ::fsync(file.get()) == 0) && file.close();
     if (done) {
         reach(Stage::Replacing);
-        done = stillAt(m_path, old) && ::rename(temporary.constData(), m_path.constData()) == 0;
+        done = renameInto(folder, temporary, m_target.name, old);
     }
     if (!done) {
-        ::unlink(temporary.constData());
+        ::unlinkat(folder, temporary.constData(), 0);
         return Replaced::Failed;
     }
     // Until its new entry in the folder is on the disk, a crash can bring the
     // old file back: the write is not done, though the new content stands.
-    return !m_sync || syncFolder(m_folder) ? Replaced::Written : Replaced::Failed;
+    return !m_sync || syncFolder(folder) ? Replaced::Written : Replaced::Failed;
 }
 
 FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes, Descriptor &document, const struct stat &old) const
 {
     const int file = document.get();
+    const int keep = m_keep.get();
     // The copy takes its fixed name only once it holds the whole old content
     // on the disk, so that no crash leaves a part of it under that name. It
     // goes beside the document only where nothing holds that name: what
     // another account put there is not the user's to move.
-    QByteArray copyPath = copyBeside(m_folder, m_name);
+    int copyFolder = m_target.folder.get();
+    QByteArray copyName = copyBeside(m_target.name);
+    QByteArray copyPath = joined(m_target.folderPath, copyName);
     QByteArray unfinished;
     Descriptor copy;
     struct stat there {};
-    if (::lstat(copyPath.constData(), &there) != 0 && errno == ENOENT)
-        copy = createCopy(m_folder, m_name, m_path, file, old, true, unfinished);
-    if (!copy.valid() && !m_keepFolder.isEmpty()) {
-        copyPath = copyInKeepFolder(m_keepFolder, m_name, old);
-        copy = createCopy(m_keepFolder, m_name, m_path, file, old, false, unfinished);
+    if (::fstatat(copyFolder, copyName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        copy = createCopy(copyFolder, m_target.name, m_target.path(), file, old, true, unfinished);
+    if (!copy.valid() && keep >= 0) {
+        copyFolder = keep;
+        copyName = copyInKeepFolder(m_target.name, old);
+        copyPath = joined(m_keepFolder, copyName);
+        copy = createCopy(keep, m_target.name, m_target.path(), file, old, false, unfinished);
     }
     if (!copy.valid())
         return {};
     qint64 oldSize = 0;
     if (!copyAll(file, copy.get(), oldSize) || (m_sync && ::fsync(copy.get()) != 0)) {
-        ::unlink(unfinished.constData());
+        ::unlinkat(copyFolder, unfinished.constData(), 0);
         return {};
     }
     reach(Stage::CopyMade);
-    if (!nameCopy(unfinished, copyPath)) {
-        const bool taken = errno == EEXIST && isOwnFile(copyPath);
-        ::unlink(unfinished.constData());
+    if (!nameCopy(copyFolder, unfinished, copyName)) {
+        const bool taken = errno == EEXIST && isOwnCopy(copyFolder, copyName);
+        ::unlinkat(copyFolder, unfinished.constData(), 0);
         return taken ? Result{Outcome::CopyInTheWay, copyPath} : Result{};
     }
-    const QByteArray index = indexCopy(m_keepFolder, old, copyPath);
-    const auto removeCopy = [&copyPath, &index] {
-        ::unlink(copyPath.constData());
+    const QByteArray index = indexCopy(keep, old, copyPath);
+    const auto removeCopy = [copyFolder, &copyName, keep, &index] {
+        ::unlinkat(copyFolder, copyName.constData(), 0);
         if (!index.isEmpty())
-            ::unlink(index.constData());
+            ::unlinkat(keep, index.constData(), 0);
     };
-    const QByteArray copyFolder = folderOfSystemPath(copyPath);
-    if (m_sync
-        && (!syncFolder(copyFolder) || (!index.isEmpty() && m_keepFolder != copyFolder && !syncFolder(m_keepFolder)))) {
+    if (m_sync && (!syncFolder(copyFolder) || (!index.isEmpty() && keep != copyFolder && !syncFolder(keep)))) {
         removeCopy();
         return {};
     }

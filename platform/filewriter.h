@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/descriptor.h"
+#include "platform/sharedfolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -9,15 +12,14 @@
 
 namespace platform {
 
-class Descriptor;
-
 // Puts new content into a file. A write counts as done only once it is on
 // the disk (unless told not to sync); a failed one leaves the old content or
 // names the copy that holds it. A document is replaced by a new file renamed
 // over it or, where that would change the file, written in place once its old
 // content is kept in a copy, which keptCopy finds should a crash leave it.
-// The program's own files are always replaced, never through a link. The
-// README tells the rest. Paths are the file system's bytes.
+// The program's own files are always replaced, never through a link. Every
+// step goes through the folder opened when the writer is made. The README
+// tells the rest. Paths are the file system's bytes.
 class FileWriter {
 public:
     enum class Kind { Document, OwnFile };
@@ -46,12 +48,28 @@ public:
     // The copy of the document's old content that a write in place kept and
     // did not remove, beside it or in the keep folder.
     static std::optional<QByteArray> keptCopy(const QByteArray &path, const QByteArray &keepFolder);
+    // Removes that copy, and the link that leads to it from the keep folder;
+    // false when a copy is there and stays.
+    static bool removeKeptCopy(const QByteArray &path, const QByteArray &keepFolder);
 
-    // For the crash tests alone: called as a write in place reaches each
-    // stage, so that a child process can be killed there.
-    // Examined comes once the file to write is open, Replacing as a replace
-    // has its new file whole, before the rename.
-    enum class Stage { CopyMade, CopyKept, PartWritten, BeforeCut, BeforeSync, Examined, Replacing };
+    // For the crash and race tests alone: called as a write reaches each
+    // stage, so that a child process can be killed there, or a name swapped.
+    // Walked comes once the folder is open (also as keptCopy looks), Checked
+    // once the name is examined, Examined once the file to write is open,
+    // Created as a new file is made, before it takes any rights, Replacing as
+    // a replace has its new file whole, before the rename.
+    enum class Stage {
+        CopyMade,
+        CopyKept,
+        PartWritten,
+        BeforeCut,
+        BeforeSync,
+        Examined,
+        Replacing,
+        Walked,
+        Checked,
+        Created
+    };
     static inline void (*stageHook)(Stage) = nullptr;
 
 private:
@@ -64,12 +82,9 @@ private:
                         const struct stat *old) const;
     Result writeInPlace(const QByteArray &bytes, Descriptor &file, const struct stat &old) const;
 
-    QByteArray m_path;
-    QByteArray m_refusedLink;
-    uid_t m_linkOwner = 0;
-    QByteArray m_folder;
-    QByteArray m_name;
+    WalkedPath m_target;
     QByteArray m_keepFolder;
+    Descriptor m_keep;
     bool m_sync;
     Kind m_kind;
 };

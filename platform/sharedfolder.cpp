@@ -146,80 +146,97 @@ bool othersMayWrite(const QByteArray &folder)
 
 namespace {
 
-bool mayFollow(const QByteArray &folder, uid_t linkOwner)
+// The folder as a path the system examines, for the calls that take no
+// descriptor.
+QByteArray pathOf(int folder)
 {
-    if (linkOwner == ::geteuid())
-        return true;
-    struct stat info {};
-    if (::stat(folder.constData(), &info) == 0 && info.st_uid == linkOwner)
-        return true;
-    return !othersMayWrite(folder);
+    return "/proc/self/fd/" + QByteArray::number(folder);
+}
+
+bool mayFollow(int folder, uid_t linkOwner)
+{
+    return linkOwner == ::geteuid() || linkOwner == 0 || !othersMayWrite(pathOf(folder));
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 constexpr int kMaxLinks = 40;
 
-// The first link on the way to the folder that may not be followed, walked
-// as the kernel walks it: a folder part of the path is as easily swapped for
-// a link as the name at its end.
-bool refusedOnTheWay(const QByteArray &folder, FollowedPath &followed)
-{
-    QList<QByteArray> ahead = (folder.startsWith('/') ? folder : currentFolder() + '/' + folder).split('/');
-    QByteArray reached; // free of links, so ".." is its own folder
-    for (int links = 0; !ahead.isEmpty();) {
-        const QByteArray part = ahead.takeFirst();
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            reached = reached.left(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
-            continue;
-        }
-        const QByteArray next = reached + '/' + part;
-        const Descriptor link(::open(next.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            reached = next;
-            continue;
-        }
-        if (!mayFollow(reached.isEmpty() ? QByteArray("/") : reached, info.st_uid)) {
-            followed.refused = next;
-            followed.owner = info.st_uid;
-            return true;
-        }
-        const std::optional<QByteArray> target = linkTarget(link.get(), "");
-        if (!target || target->isEmpty() || ++links > kMaxLinks)
-            return false;
-        if (target->startsWith('/'))
-            reached.clear();
-        ahead = target->split('/') + ahead;
-    }
-    return false;
-}
-
 } // namespace
 
-FollowedPath followTrustedLinks(const QByteArray &path)
+QByteArray WalkedPath::path() const
 {
-    FollowedPath followed{path, {}, 0};
-    for (int depth = 0; depth < kMaxLinks; ++depth) {
-        if (refusedOnTheWay(folderOfSystemPath(followed.path), followed))
+    return joined(folderPath, name);
+}
+
+WalkedPath walkToName(const QByteArray &path, LastLink last)
+{
+    WalkedPath walked;
+    if (path.isEmpty() || path.contains('\0'))
+        return walked;
+    const auto fromRoot = [](Descriptor &folder, QByteArray &reached) {
+        folder = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        reached = "/";
+    };
+    Descriptor folder;
+    QByteArray reached; // free of links, so ".." is its own folder
+    if (path.startsWith('/')) {
+        fromRoot(folder, reached);
+    } else {
+        folder = Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        reached = currentFolder();
+    }
+    QList<QByteArray> ahead = path.split('/');
+    for (int links = 0; folder.valid();) {
+        while (!ahead.isEmpty() && (ahead.constFirst().isEmpty() || ahead.constFirst() == "."))
+            ahead.removeFirst();
+        // A path that ends at a folder names no file.
+        if (ahead.isEmpty())
             break;
-        // The link read is the link examined, whatever takes its name meanwhile.
-        const Descriptor link(::open(followed.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const QByteArray part = ahead.takeFirst();
+        const bool atName = ahead.isEmpty();
+        if (part == "..") {
+            if (atName)
+                break;
+            folder = Descriptor(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            reached = folderOfSystemPath(reached);
+            continue;
+        }
+        Descriptor next(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
-        if (!link.valid() || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode))
-            break;
-        const QByteArray folder = folderOfSystemPath(followed.path);
-        if (!mayFollow(folder, info.st_uid)) {
-            followed.refused = followed.path;
-            followed.owner = info.st_uid;
+        const bool examined = next.valid() && ::fstat(next.get(), &info) == 0;
+        if (atName && (!examined || !S_ISLNK(info.st_mode) || last == LastLink::Keep)) {
+            walked.folder = std::move(folder);
+            walked.folderPath = reached;
+            walked.name = part;
             break;
         }
-        const std::optional<QByteArray> target = linkTarget(link.get(), "");
-        if (!target || target->isEmpty())
+        if (!examined)
             break;
-        followed.path = target->startsWith('/') ? *target : folder + '/' + *target;
+        if (S_ISDIR(info.st_mode)) {
+            folder = std::move(next);
+            reached = joined(reached, part);
+            continue;
+        }
+        if (!S_ISLNK(info.st_mode))
+            break;
+        if (!mayFollow(folder.get(), info.st_uid)) {
+            walked.refused = joined(reached, part);
+            walked.owner = info.st_uid;
+            break;
+        }
+        // The link read is the link examined, whatever takes its name meanwhile.
+        const std::optional<QByteArray> target = linkTarget(next.get(), "");
+        if (!target || target->isEmpty() || ++links > kMaxLinks)
+            break;
+        if (target->startsWith('/'))
+            fromRoot(folder, reached);
+        ahead = target->split('/') + ahead;
     }
-    return followed;
+    return walked;
 }
 
 QString accountName(uid_t uid)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
@@ -15,18 +17,26 @@ namespace platform {
 // cannot be examined counts as shared.
 bool othersMayWrite(const QByteArray &folder);
 
-// The name a path leads to through its links, each read from its own folder;
-// or the first link on the way, in a folder of the path or at its name, that
-// may not be followed, and its owner. In a folder that
-// another account may write, a link is followed only where the user or the
-// folder's owner made it, as the kernel does in sticky folders open to all:
-// anyone else's could lead a save into any file of the user's.
-struct FollowedPath {
-    QByteArray path;
-    QByteArray refused;
+// The folder that holds the file a path names, opened part by part and never
+// by its path again, so that whatever takes a name on the way later changes
+// nothing for whoever holds it; and the file's name in it. Links are
+// followed as the kernel follows them, each from its own folder, but in a
+// folder another account may write only a link the user or root made: any
+// other could lead a save into any file of the user's, and any member who
+// may write a folder's parent may put a folder of their own, with its links,
+// in place of the user's. The link at the name itself is followed only when
+// told. No folder, with no refused link, when the path ends at no name or a
+// part of it cannot be opened.
+struct WalkedPath {
+    Descriptor folder;     // O_PATH, for the *at calls
+    QByteArray folderPath; // as walked, free of links
+    QByteArray name;
+    QByteArray refused; // the first link not followed, and its owner
     uid_t owner = 0;
+    QByteArray path() const;
 };
-FollowedPath followTrustedLinks(const QByteArray &path);
+enum class LastLink { Follow, Keep };
+WalkedPath walkToName(const QByteArray &path, LastLink last = LastLink::Follow);
 
 // The account's name; its number where the database knows none.
 QString accountName(uid_t uid);

@@ -60,6 +60,29 @@ extern "C" int fdatasync(int fd)
     return real(fd);
 }
 
+// Closes of the files whose path starts so report an error, as a network
+// file system may, while a test sets it; the file is closed all the same.
+namespace {
+QByteArray g_failClosesOf;
+} // namespace
+
+extern "C" int close(int fd)
+{
+    static const auto real = realCall<int (*)(int)>("close");
+    bool fail = false;
+    if (!g_failClosesOf.isEmpty()) {
+        char name[PATH_MAX] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t size = ::readlink(link.constData(), name, sizeof name - 1);
+        fail = size > 0 && QByteArray(name, int(size)).startsWith(g_failClosesOf);
+    }
+    const int closed = real(fd);
+    if (!fail || closed != 0)
+        return closed;
+    errno = EIO;
+    return -1;
+}
+
 class TestFileWriter : public QObject {
     Q_OBJECT
 private slots:
@@ -79,6 +102,14 @@ private slots:
     void plantedCopyNameIsNoCopy();
     void copyFoundFromEveryName_data();
     void copyFoundFromEveryName();
+    void copyFoundThroughRelativeLinks();
+    void failedCloseIsNoWrite_data();
+    void failedCloseIsNoWrite();
+    void newFileGrantsNoMoreThanTheDocument_data();
+    void newFileGrantsNoMoreThanTheDocument();
+    void saveStaysInTheFolderExamined_data();
+    void saveStaysInTheFolderExamined();
+    void memberFolderInPlaceOfTheUsers();
 };
 
 namespace {
@@ -131,9 +162,62 @@ void moveAt(Stage reached)
         ::rename(g_moveFrom.constData(), g_moveTo.constData());
 }
 
+// The stages at which the user's save waits while the other account acts,
+// and the pipes to it and back.
+QList<Stage> g_waitAt;
+int g_toOther = -1;
+int g_fromOther = -1;
+
+void waitForOther(Stage reached)
+{
+    const char stage = char(reached);
+    char done = 0;
+    if (g_waitAt.contains(reached) && ::write(g_toOther, &stage, 1) == 1)
+        (void)::read(g_fromOther, &done, 1);
+}
+
 // The test's accounts (see testaccounts), which a child enters to run a body.
 class Accounts {
 public:
+    // Runs body as the user; at each of the stages its save reaches among
+    // those given, the save waits while act(stage) runs as the other
+    // account. The body's result (-1 when it did not end normally), and the
+    // sum of the act's.
+    template <typename Body, typename Act>
+    std::pair<int, int> asUserWhileOtherActs(const QList<Stage> &stages, Body body, Act act) const
+    {
+        int up[2] = {-1, -1};
+        int down[2] = {-1, -1};
+        if (::pipe2(up, O_CLOEXEC) != 0 || ::pipe2(down, O_CLOEXEC) != 0)
+            return {-1, -1};
+        const pid_t user = ::fork();
+        if (user == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            g_waitAt = stages;
+            g_toOther = up[1];
+            g_fromOther = down[0];
+            if (!m_database.enter() || !becomeAccount(kUser, kUserGroup, {kUserGroup, kTools}))
+                ::_exit(255);
+            platform::FileWriter::stageHook = waitForOther;
+            ::_exit(body());
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        int acted = 0;
+        char stage = 0;
+        while (user > 0 && ::read(up[0], &stage, 1) == 1) {
+            acted += asOther([&] { return act(Stage(stage)); });
+            (void)::write(down[1], "", 1);
+        }
+        ::close(up[0]);
+        ::close(down[1]);
+        int status = 0;
+        if (user < 0 || ::waitpid(user, &status, 0) != user || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+            return {-1, acted};
+        return {WEXITSTATUS(status), acted};
+    }
+
     template <typename Body>
     int asUser(Body body) const
     {
@@ -313,7 +397,10 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner_data()
     QTest::newRow("another member's link") << "other" << Stage::CopyMade << Outcome::LinkRefused;
     QTest::newRow("the user's own link") << "user" << Stage::CopyMade << Outcome::Written;
     QTest::newRow("another's link in a private folder") << "private" << Stage::CopyMade << Outcome::Written;
-    QTest::newRow("the folder owner's link") << "folder owner" << Stage::CopyMade << Outcome::Written;
+    // The owner of a folder that others may write is one of them: anyone
+    // who may write its parent may have put it there in place of another.
+    QTest::newRow("the folder owner's link") << "folder owner" << Stage::CopyMade << Outcome::LinkRefused;
+    QTest::newRow("root's link in a member's folder") << "root" << Stage::CopyMade << Outcome::Written;
     // The other member's link takes the document's name as the save goes:
     // a document of one name is replaced, one of two written in place.
     QTest::newRow("swapped after the check, replaced") << "swapped" << Stage::Examined << Outcome::Failed;
@@ -336,7 +423,8 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
         QSKIP("needs root, to act as other accounts");
     const Accounts accounts;
     // A folder of the other member's tells the user's rule from its owner's.
-    const bool othersFolder = link == QLatin1String("folder owner") || link == QLatin1String("user");
+    const bool othersFolder = link == QLatin1String("folder owner") || link == QLatin1String("user")
+                              || link == QLatin1String("root");
     const TestFolders folders(othersFolder ? kOther : kUser);
     QVERIFY(folders.ready);
     const QByteArray &folder = folders.folder;
@@ -362,8 +450,10 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
     } else {
         path = (link == QLatin1String("private") ? mine : folder) + "/l.kq4";
         QCOMPARE(::symlink(secret.constData(), path.constData()), 0);
-        QCOMPARE(::lchown(path.constData(), link == QLatin1String("user") ? kUser : kOther, kOtherGroup), 0);
+        const uid_t owner = link == QLatin1String("user") ? kUser : link == QLatin1String("root") ? 0 : kOther;
+        QCOMPARE(::lchown(path.constData(), owner, kOtherGroup), 0);
     }
+    const QByteArray refusedLink = swapped ? document : path;
 
     g_at = stage;
     g_moveFrom = planted;
@@ -373,13 +463,13 @@ void TestFileWriter::linkFollowedOnlyFromItsOwner()
         const platform::FileWriter::Result written =
             platform::FileWriter(path, folders.keepFolder, true).write("new\r");
         if (written.outcome == Outcome::LinkRefused
-            && (written.link != document || written.linkOwner != QLatin1String("zellaroother")))
+            && (written.link != refusedLink || written.linkOwner != QLatin1String("zellaroother")))
             return 100;
         return int(written.outcome);
     });
     QCOMPARE(result, int(outcome));
 
-    const bool throughOwnLink = !swapped && link != QLatin1String("other");
+    const bool throughOwnLink = outcome == Outcome::Written && !swapped;
     QCOMPARE(contents(secret), throughOwnLink ? QByteArray("new\r") : QByteArray("secret\r"));
     if (link == QLatin1String("other") || swapped)
         QCOMPARE(QFile::symLinkTarget(QFile::decodeName(document)), QFile::decodeName(secret));
@@ -400,6 +490,8 @@ void TestFileWriter::folderLinkFollowedOnlyFromItsOwner_data()
     QTest::newRow("another member's folder link") << true << QByteArray("proj") << Outcome::LinkRefused;
     QTest::newRow("reached through the user's link") << true << QByteArray("mine/proj") << Outcome::LinkRefused;
     QTest::newRow("the user's own folder link") << false << QByteArray("proj") << Outcome::Written;
+    // The name itself is the user's link, into a path through the member's.
+    QTest::newRow("the user's link at the name, into it") << true << QByteArray("named") << Outcome::LinkRefused;
 }
 
 // A folder on the way to the document, in a folder shared with a group, is
@@ -426,7 +518,12 @@ void TestFileWriter::folderLinkFollowedOnlyFromItsOwner()
     const auto plant = [&] { return ::symlink(mine.constData(), planted.constData()) == 0 ? 1 : 0; };
     QCOMPARE(othersLink ? accounts.asOther(plant) : accounts.asUser(plant), 1);
 
-    const QByteArray path = (through.startsWith("mine") ? mine : folder) + '/' + through + "/doc.kq4";
+    QByteArray path = (through.startsWith("mine") ? mine : folder) + '/' + through + "/doc.kq4";
+    if (through == "named") {
+        path = mine + "/named.kq4";
+        QCOMPARE(::symlink((planted + "/doc.kq4").constData(), path.constData()), 0);
+        QCOMPARE(::lchown(path.constData(), kUser, kUserGroup), 0);
+    }
     const int result = accounts.asUser([&] {
         const platform::FileWriter::Result written =
             platform::FileWriter(path, folders.keepFolder, true).write("new\r");
@@ -503,6 +600,8 @@ void TestFileWriter::plantedCopyNameIsNoCopy_data()
     QTest::newRow("a FIFO") << "fifo";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a link to the user's file") << "link";
+    // To a file of the user's that the other account may write.
+    QTest::newRow("a second name of the user's file") << "hard link";
 }
 
 // In a folder open to all, another account puts something at the name of a
@@ -525,7 +624,11 @@ void TestFileWriter::plantedCopyNameIsNoCopy()
     QVERIFY(createFile(path, "old\r", kUser, kUserGroup, 0644));
     QCOMPARE(::link(path.constData(), (folder + "/also.kq4").constData()), 0);
     const QByteArray name = path + ".zellaro-before-save";
+    const QByteArray team = folder + "/team.kq4";
+    QVERIFY(createFile(team, "team\r", kUser, kTools, 0660));
     const int plant = accounts.asOther([&] {
+        if (planted == QLatin1String("hard link"))
+            return ::link(team.constData(), name.constData()) == 0 ? 1 : 0;
         if (planted == QLatin1String("fifo"))
             return ::mkfifo(name.constData(), 0666) == 0 ? 1 : 0;
         if (planted == QLatin1String("folder"))
@@ -561,6 +664,7 @@ void TestFileWriter::plantedCopyNameIsNoCopy()
     QCOMPARE(after.st_mode, before.st_mode);
     if (planted == QLatin1String("file"))
         QCOMPARE(contents(name), QByteArray("planted\r"));
+    QCOMPARE(contents(team), QByteArray("team\r"));
     QCOMPARE(contents(secret), QByteArray("secret\r"));
 }
 
@@ -617,6 +721,266 @@ void TestFileWriter::copyFoundFromEveryName()
     QCOMPARE(stopped, 1);
     QCOMPARE(contents(other), torn);
     QCOMPARE(contents(copy), QByteArray("old and longer\r"));
+}
+
+// A document reached through a chain of relative links, each in another
+// folder and read from its own, while the process works elsewhere: the
+// copy beside the document is found, and a save stops at it.
+void TestFileWriter::copyFoundThroughRelativeLinks()
+{
+    QTemporaryDir root;
+    QTemporaryDir away;
+    const QByteArray base = canonical(root);
+    for (const char *folder : {"/a", "/b", "/c"})
+        QCOMPARE(::mkdir((base + folder).constData(), 0700), 0);
+    const QByteArray document = base + "/a/doc.kq4";
+    const QByteArray copy = document + ".zellaro-before-save";
+    QVERIFY(createFile(document, "torn\r", ::geteuid(), ::getegid(), 0644));
+    QVERIFY(createFile(copy, "old\r", ::geteuid(), ::getegid(), 0600));
+    QCOMPARE(::symlink("../a/doc.kq4", (base + "/c/second.kq4").constData()), 0);
+    QCOMPARE(::symlink("../c/second.kq4", (base + "/b/first.kq4").constData()), 0);
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(away.path()));
+    const auto back = qScopeGuard([&here] { QDir::setCurrent(here); });
+
+    const QByteArray keep = canonical(root);
+    // Any spelling of the copy's path will do.
+    const auto same = [&copy](const QByteArray &found) {
+        return QFileInfo(QFile::decodeName(found)).canonicalFilePath() == QFile::decodeName(copy);
+    };
+    const std::optional<QByteArray> found = platform::FileWriter::keptCopy(base + "/b/first.kq4", keep);
+    QVERIFY(found);
+    QVERIFY2(same(*found), found->constData());
+    const platform::FileWriter::Result written = platform::FileWriter(base + "/b/first.kq4", keep, true).write("new\r");
+    QCOMPARE(written.outcome, Outcome::CopyInTheWay);
+    QVERIFY2(same(written.copy), written.copy.constData());
+    QCOMPARE(contents(document), QByteArray("torn\r"));
+}
+
+void TestFileWriter::failedCloseIsNoWrite_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("replaced") << false << Outcome::Failed;
+    QTest::newRow("written in place") << true << Outcome::CopyKept;
+}
+
+// A file that reports an error as it is closed may not hold what was
+// written. A replace then leaves the old file; a write in place keeps its
+// copy of the old content and names it.
+void TestFileWriter::failedCloseIsNoWrite()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(Outcome, outcome);
+    QTemporaryDir documents;
+    QTemporaryDir keep;
+    const QByteArray folder = canonical(documents);
+    const QByteArray path = folder + "/doc.kq4";
+    QVERIFY(createFile(path, "old\r", ::geteuid(), ::getegid(), 0644));
+    if (inPlace)
+        QCOMPARE(::link(path.constData(), (folder + "/also.kq4").constData()), 0);
+
+    g_failClosesOf = path;
+    const platform::FileWriter::Result written = platform::FileWriter(path, canonical(keep), true).write("new\r");
+    g_failClosesOf.clear();
+    QCOMPARE(written.outcome, outcome);
+    const QByteArray copy = path + ".zellaro-before-save";
+    QStringList expected{QStringLiteral("doc.kq4")};
+    if (inPlace) {
+        QCOMPARE(written.copy, copy);
+        QCOMPARE(contents(copy), QByteArray("old\r"));
+        expected = QStringList{QStringLiteral("also.kq4"), QStringLiteral("doc.kq4"),
+                               QStringLiteral("doc.kq4.zellaro-before-save")};
+    } else {
+        QCOMPARE(contents(path), QByteArray("old\r"));
+    }
+    QCOMPARE(entriesIn(folder), expected);
+}
+
+void TestFileWriter::newFileGrantsNoMoreThanTheDocument_data()
+{
+    QTest::addColumn<int>("mode"); // the document's; none: a new document
+    QTest::addColumn<int>("opened"); // how often the other member opened the new file
+    QTest::addColumn<int>("ends");   // the document's mode after the save
+    QTest::newRow("the user's alone") << 0600 << 0 << 0600;
+    // The group's member may open it once it has the group's rights.
+    QTest::newRow("the group's to read") << 0640 << 1 << 0640;
+    // A new document replaces nothing: it is made as any file is.
+    QTest::newRow("a new document") << 0 << 2 << 0644;
+}
+
+// A document replaced in a folder that every account may list: another
+// member that opens the new file as soon as it is made, or just before it
+// takes the name, may do so only where the document would let it.
+void TestFileWriter::newFileGrantsNoMoreThanTheDocument()
+{
+    QFETCH(int, mode);
+    QFETCH(int, opened);
+    QFETCH(int, ends);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    const Accounts accounts;
+    QTemporaryDir documents;
+    QTemporaryDir keep;
+    const QByteArray folder = QFile::encodeName(documents.path());
+    QVERIFY(setAccess(folder, kUser, kUserGroup, 0755));
+    QVERIFY(setAccess(QFile::encodeName(keep.path()), kUser, kUserGroup, 0700));
+    const QByteArray path = folder + "/doc.kq4";
+    if (mode)
+        QVERIFY(createFile(path, "old\r", kUser, kTools, mode_t(mode)));
+
+    const auto [result, openings] = accounts.asUserWhileOtherActs(
+        {Stage::Created, Stage::Replacing},
+        [&] {
+            ::umask(022);
+            return int(platform::FileWriter(path, QFile::encodeName(keep.path()), true).write("new\r").outcome);
+        },
+        [&](Stage) {
+            int fds = 0;
+            for (const QString &name : entriesIn(folder)) {
+                if (name.startsWith(QLatin1String("doc.kq4.zellaro-"))
+                    && ::open((folder + '/' + QFile::encodeName(name)).constData(), O_RDONLY | O_CLOEXEC) >= 0)
+                    ++fds;
+            }
+            return fds;
+        });
+    QCOMPARE(result, int(Outcome::Written));
+    QCOMPARE(openings, opened);
+    QCOMPARE(contents(path), QByteArray("new\r"));
+    struct stat info {};
+    QCOMPARE(::stat(path.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), ends);
+}
+
+void TestFileWriter::saveStaysInTheFolderExamined_data()
+{
+    QTest::addColumn<QString>("save"); // replaced, in place, or Open's search for a copy
+    QTest::addColumn<QString>("swap"); // the user's folder, or the document's name
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<int>("outcome"); // for the search, whether it found a copy
+    QTest::newRow("folder swapped once open, replaced") << "replaced" << "folder" << Stage::Walked
+                                                         << int(Outcome::Written);
+    QTest::newRow("folder swapped once open, in place") << "in place" << "folder" << Stage::Walked
+                                                         << int(Outcome::Written);
+    QTest::newRow("folder swapped before the rename") << "replaced" << "folder" << Stage::Replacing
+                                                       << int(Outcome::Written);
+    QTest::newRow("folder swapped as the new file is made") << "replaced" << "folder" << Stage::Created
+                                                             << int(Outcome::Written);
+    QTest::newRow("folder swapped while written in place") << "in place" << "folder" << Stage::CopyKept
+                                                            << int(Outcome::Written);
+    QTest::newRow("folder swapped as Open looks for a copy") << "search" << "folder" << Stage::Walked << 0;
+    // Between the name examined and the file opened: the file written is
+    // the file examined, or none.
+    QTest::newRow("name swapped before it is opened, in place")
+        << "in place" << "name" << Stage::Checked << int(Outcome::Failed);
+}
+
+// In a folder of the group's, the user keeps a private folder. Another
+// member swaps it, at a stage of the save, for a link to a folder of its own
+// holding a document it may write (or swaps the document's name for its
+// own file). The save lands in the folder it examined, or nowhere.
+void TestFileWriter::saveStaysInTheFolderExamined()
+{
+    QFETCH(QString, save);
+    QFETCH(QString, swap);
+    QFETCH(Stage, stage);
+    QFETCH(int, outcome);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    const Accounts accounts;
+    const TestFolders folders(0, kTools, 02775);
+    QVERIFY(folders.ready);
+    const QByteArray &proj = folders.folder;
+    const QByteArray mine = proj + "/sub";
+    const QByteArray theirs = proj + "/theirs";
+    QCOMPARE(::mkdir(mine.constData(), 0700), 0);
+    QVERIFY(setAccess(mine, kUser, kUserGroup, 0700));
+    QCOMPARE(::mkdir(theirs.constData(), 0777), 0);
+    QVERIFY(setAccess(theirs, kOther, kOtherGroup, 0777));
+    QVERIFY(createFile(theirs + "/doc.kq4", "theirs\r", kOther, kOtherGroup, 0666));
+    // A copy of the user's own that an earlier save, led there, left.
+    QVERIFY(createFile(theirs + "/doc.kq4.zellaro-before-save", "lost\r", kUser, kUserGroup, 0600));
+    const QByteArray decoy = proj + "/decoy";
+    QCOMPARE(accounts.asOther([&] { return ::symlink(theirs.constData(), decoy.constData()) == 0 ? 1 : 0; }), 1);
+    const QByteArray planted = proj + "/planted";
+    QVERIFY(createFile(planted, "planted\r", kOther, kOtherGroup, 0666));
+
+    const QByteArray folder = swap == QLatin1String("name") ? proj : mine;
+    const QByteArray path = folder + "/doc.kq4";
+    QVERIFY(createFile(path, "old\r", kUser, kTools, 0660));
+    if (save == QLatin1String("in place"))
+        QCOMPARE(::link(path.constData(), (folder + "/also.kq4").constData()), 0);
+
+    const auto [result, swaps] = accounts.asUserWhileOtherActs(
+        {stage},
+        [&] {
+            if (save == QLatin1String("search"))
+                return platform::FileWriter::keptCopy(path, folders.keepFolder) ? 1 : 0;
+            return int(platform::FileWriter(path, folders.keepFolder, true).write("new\r").outcome);
+        },
+        [&](Stage) {
+            if (swap == QLatin1String("name"))
+                return ::rename(planted.constData(), path.constData()) == 0 ? 1 : 0;
+            return ::renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, decoy.constData(), RENAME_EXCHANGE) == 0 ? 1 : 0;
+        });
+    QCOMPARE(swaps, 1);
+    QCOMPARE(result, outcome);
+
+    QCOMPARE(contents(theirs + "/doc.kq4"), QByteArray("theirs\r"));
+    QCOMPARE(contents(theirs + "/doc.kq4.zellaro-before-save"), QByteArray("lost\r"));
+    QCOMPARE(entriesIn(theirs), QStringList({QStringLiteral("doc.kq4"), QStringLiteral("doc.kq4.zellaro-before-save")}));
+    QCOMPARE(entriesIn(folders.keepFolder), QStringList());
+    if (swap == QLatin1String("name")) {
+        QCOMPARE(contents(path), QByteArray("planted\r"));
+        QCOMPARE(contents(proj + "/also.kq4"), QByteArray("old\r"));
+        return;
+    }
+    // The user's folder now has the decoy's name.
+    const QByteArray moved = decoy;
+    QCOMPARE(contents(moved + "/doc.kq4"), save == QLatin1String("search") ? QByteArray("old\r") : QByteArray("new\r"));
+    QStringList expected{QStringLiteral("doc.kq4")};
+    if (save == QLatin1String("in place"))
+        expected.prepend(QStringLiteral("also.kq4"));
+    QCOMPARE(entriesIn(moved), expected);
+}
+
+// The group's folder holds the user's private folder, with the document.
+// Another member moves it aside and puts a folder of its own in its place,
+// with a link at the document's name to a private file of the user's. The
+// save does not follow it, though the folder it lies in is the member's.
+void TestFileWriter::memberFolderInPlaceOfTheUsers()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as other accounts");
+    const Accounts accounts;
+    const TestFolders folders(0, kTools, 02775);
+    QVERIFY(folders.ready);
+    const QByteArray sub = folders.folder + "/sub";
+    QCOMPARE(::mkdir(sub.constData(), 0700), 0);
+    QVERIFY(setAccess(sub, kUser, kUserGroup, 0700));
+    const QByteArray path = sub + "/doc.kq4";
+    QVERIFY(createFile(path, "old\r", kUser, kUserGroup, 0600));
+    const QByteArray important = folders.mine + "/important.txt";
+    QVERIFY(createFile(important, "important\r", kUser, kUserGroup, 0600));
+    const int replaced = accounts.asOther([&] {
+        return ::rename(sub.constData(), (sub + ".old").constData()) == 0 && ::mkdir(sub.constData(), 0755) == 0
+                       && ::symlink(important.constData(), path.constData()) == 0
+                   ? 1
+                   : 0;
+    });
+    QCOMPARE(replaced, 1);
+
+    const int result = accounts.asUser([&] {
+        const platform::FileWriter::Result written =
+            platform::FileWriter(path, folders.keepFolder, true).write("new\r");
+        if (written.outcome == Outcome::LinkRefused
+            && (written.link != path || written.linkOwner != QLatin1String("zellaroother")))
+            return 100;
+        return int(written.outcome);
+    });
+    QCOMPARE(result, int(Outcome::LinkRefused));
+    QCOMPARE(contents(important), QByteArray("important\r"));
+    QCOMPARE(contents(sub + ".old/doc.kq4"), QByteArray("old\r"));
 }
 
 QTEST_GUILESS_MAIN(TestFileWriter)
