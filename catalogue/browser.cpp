@@ -267,7 +267,7 @@ void Browser::but_rem_Action()
             && !platform::services().confirm(
                 Language::text(Text::DeleteWithKeptCopy).arg(item->name(), copy->absolutePath())))
             return;
-        if (item && ((copy && !copy->remove()) || !item->remove()))
+        if (item && ((copy && !item->removeKeptCopy(Globali::keepFolder())) || !item->remove()))
             modbrowser::report(Language::Text::NotDeleted);
     }
     Globali::nuovonuovo();

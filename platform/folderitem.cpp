@@ -241,4 +241,9 @@ std::optional<QString> FolderItem::keptCopy(const QString &keepFolder) const
     return copy ? std::optional(QFile::decodeName(*copy)) : std::nullopt;
 }
 
+bool FolderItem::removeKeptCopy(const QString &keepFolder) const
+{
+    return m_path.isEmpty() || FileWriter::removeKeptCopy(systemPath(), QFile::encodeName(keepFolder));
+}
+
 } // namespace platform

@@ -82,6 +82,9 @@ public:
     // not remove (a crash, or a write that could not be undone), beside it or
     // in keepFolder.
     std::optional<QString> keptCopy(const QString &keepFolder) const;
+    // Removes that copy, with the link to it that the keep folder holds;
+    // false when a copy is there and stays.
+    bool removeKeptCopy(const QString &keepFolder) const;
 
 private:
     explicit FolderItem(const QString &path) : m_path(path) {}

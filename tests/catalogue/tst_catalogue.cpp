@@ -39,17 +39,28 @@ int filledWells()
 // would: beside the entry, or in the application's folder under the entry's
 // device and inode, as the writer keeps it where the entry's folder takes no
 // new file. Its path.
+// The link by which a save finds the entry's copy from any of its names, in
+// the application's folder.
+QString copyIndexOf(const Session &session, const QString &entry)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(session.entry(entry)).constData(), &info) != 0)
+        return {};
+    return session.services.path(
+        QStringLiteral("%1-%2.zellaro-before-save").arg(quint64(info.st_dev)).arg(quint64(info.st_ino)));
+}
+
+// The copy as a save cut off while writing in place leaves it, with its index.
 QString leaveKeptCopy(const Session &session, const QString &entry, bool beside)
 {
     const QString path = session.entry(entry);
+    const QString index = copyIndexOf(session, entry);
     QString copy = path + QStringLiteral(".zellaro-before-save");
-    struct stat info {};
-    if (!beside && ::stat(QFile::encodeName(path).constData(), &info) == 0)
-        copy = session.services.path(QStringLiteral("%1.%2-%3.zellaro-before-save")
-                                         .arg(entry)
-                                         .arg(quint64(info.st_dev))
-                                         .arg(quint64(info.st_ino)));
+    if (!beside)
+        copy = session.services.path(entry + QLatin1Char('.') + QFileInfo(index).fileName());
     fixture::writeFile(copy, rowsOfHeight(2, 40));
+    if (!QFile::link(copy, index))
+        qWarning() << "no index made at" << index;
     return copy;
 }
 
@@ -388,6 +399,7 @@ void TestCatalogue::deleteWithAKeptCopy()
     QFETCH(QString, question);
     Globali::lingua = lingua;
     m_session->addEntries(3);
+    const QString index = copyIndexOf(*m_session, QStringLiteral("e02.kq4"));
     const QString copy = leaveKeptCopy(*m_session, QStringLiteral("e02.kq4"), beside);
     m_session->openDocument(rowsOfHeight(2, 90));
     start().esegui_cat();
@@ -401,6 +413,8 @@ void TestCatalogue::deleteWithAKeptCopy()
     QCOMPARE(m_session->services.questions, QStringList{question.arg(copy)});
     QVERIFY(m_session->services.messages.isEmpty());
     QCOMPARE(QFile::exists(copy), !yes);
+    // The program made the index as it made the copy, so it goes with it.
+    QCOMPARE(QFileInfo(index).isSymLink(), !yes);
     if (!yes) {
         QCOMPARE(fixture::fileContents(m_session->entry("e02.kq4")), rowsOfHeight(1, 102));
         QCOMPARE(Globali::nometexture, QStringLiteral("e02"));
