@@ -1,5 +1,6 @@
 #include "platform/filewriter.h"
 #include "platform/folderitem.h"
+#include "platform/sharedfolder.h"
 #include "failingsync.h"
 #include "otheraccount.h"
 #include "ownedfiles.h"
@@ -86,6 +87,8 @@ extern "C" int close(int fd)
 class TestFileWriter : public QObject {
     Q_OBJECT
 private slots:
+    void walkEndsAtTheName_data();
+    void walkEndsAtTheName();
     void syncOrder_data();
     void syncOrder();
     void leftoverSaysWhoseItIs_data();
@@ -254,6 +257,70 @@ struct TestFolders {
 };
 
 } // namespace
+
+void TestFileWriter::walkEndsAtTheName_data()
+{
+    QTest::addColumn<QByteArray>("path");   // from the test's folder, which is the current one
+    QTest::addColumn<QByteArray>("folder"); // where the walk ends, from there; none: nowhere
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("a bare name") << QByteArray("doc.kq4") << QByteArray(".") << QByteArray("doc.kq4");
+    QTest::newRow("dots and doubled slashes") << QByteArray("./sub//doc.kq4") << QByteArray("sub")
+                                              << QByteArray("doc.kq4");
+    QTest::newRow("up from a folder") << QByteArray("sub/deep/../doc.kq4") << QByteArray("sub")
+                                      << QByteArray("doc.kq4");
+    QTest::newRow("up from the start") << QByteArray("../here/sub/doc.kq4") << QByteArray("sub")
+                                       << QByteArray("doc.kq4");
+    // ".." after a link leads up from where the link leads, as the kernel goes.
+    QTest::newRow("up through a link") << QByteArray("deeplink/../doc.kq4") << QByteArray("sub")
+                                       << QByteArray("doc.kq4");
+    QTest::newRow("a link at the name leads on") << QByteArray("dangling.kq4") << QByteArray("sub")
+                                                 << QByteArray("fresh.kq4");
+    QTest::newRow("an absolute link") << QByteArray("absolute.kq4") << QByteArray("sub/deep") << QByteArray("x.kq4");
+    QTest::newRow("a folder") << QByteArray("sub/") << QByteArray() << QByteArray();
+    QTest::newRow("a folder by its dots") << QByteArray("sub/..") << QByteArray() << QByteArray();
+    QTest::newRow("a file taken for a folder") << QByteArray("file.kq4/doc.kq4") << QByteArray() << QByteArray();
+    QTest::newRow("a missing folder") << QByteArray("missing/doc.kq4") << QByteArray() << QByteArray();
+    QTest::newRow("a link to itself") << QByteArray("loop.kq4") << QByteArray() << QByteArray();
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray();
+}
+
+// The walk ends in the folder that holds the file the path names, as the
+// system would reach it, and holds that folder open; or nowhere.
+void TestFileWriter::walkEndsAtTheName()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QTemporaryDir top;
+    const QByteArray base = canonical(top) + "/here";
+    QCOMPARE(::mkdir(base.constData(), 0700), 0);
+    QCOMPARE(::mkdir((base + "/sub").constData(), 0700), 0);
+    QCOMPARE(::mkdir((base + "/sub/deep").constData(), 0700), 0);
+    QVERIFY(createFile(base + "/file.kq4", "file\r", ::geteuid(), ::getegid(), 0600));
+    QCOMPARE(::symlink("sub/deep", (base + "/deeplink").constData()), 0);
+    QCOMPARE(::symlink("sub/fresh.kq4", (base + "/dangling.kq4").constData()), 0);
+    QCOMPARE(::symlink((base + "/sub/deep/x.kq4").constData(), (base + "/absolute.kq4").constData()), 0);
+    QCOMPARE(::symlink("loop.kq4", (base + "/loop.kq4").constData()), 0);
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFile::decodeName(base)));
+    const auto back = qScopeGuard([&here] { QDir::setCurrent(here); });
+
+    const platform::WalkedPath walked = platform::walkToName(path);
+    QVERIFY(walked.refused.isEmpty());
+    if (folder.isEmpty()) {
+        QVERIFY(!walked.folder.valid());
+        return;
+    }
+    const QByteArray expected = folder == "." ? base : base + '/' + folder;
+    QVERIFY(walked.folder.valid());
+    QCOMPARE(walked.folderPath, expected);
+    QCOMPARE(walked.name, name);
+    struct stat held {};
+    struct stat there {};
+    QCOMPARE(::fstat(walked.folder.get(), &held), 0);
+    QCOMPARE(::stat(expected.constData(), &there), 0);
+    QCOMPARE(held.st_ino, there.st_ino);
+}
 
 void TestFileWriter::syncOrder_data()
 {
