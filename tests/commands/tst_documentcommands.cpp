@@ -54,6 +54,8 @@ private slots:
     void dialogsStartWhereTheDocumentIs();
     void writingOverAnOwnFileIsRefused_data();
     void writingOverAnOwnFileIsRefused();
+    void fileAnOwnNameLinksToIsSaved_data();
+    void fileAnOwnNameLinksToIsSaved();
     void noSnapshotIsProposedAfterTheCatalogue_data();
     void noSnapshotIsProposedAfterTheCatalogue();
     void saveReplacesAnExistingFile();
@@ -317,6 +319,13 @@ void TestDocumentCommands::writingOverAnOwnFileIsRefused_data()
         << "FileImportfolder" << "bind/zellaro.lock" << "zellaro.lock" << 1 << english;
     QTest::newRow("a link into a bind mount to the preferences")
         << "FileSave" << "mine.kq4 -> bind/zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    // A second name of the file shares no name with it, only its identity.
+    QTest::newRow("save onto a hard link to the kept texture")
+        << "FileSave" << "hard.kq4 => zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("export onto a hard link to the preferences, Italian")
+        << "FileImportfolder" << "hard.png => zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    QTest::newRow("a link to a hard link in the folder to the lock")
+        << "FileSave" << "mine.kq4 -> hard.kq4 => zellaro.lock" << "zellaro.lock" << 1 << english;
     // A relative link is taken from its own folder, wherever the program runs
     // and wherever the chain began.
     QTest::newRow("a relative link in the folder to the preferences")
@@ -425,6 +434,33 @@ void TestDocumentCommands::writingOverAnOwnFileIsRefused()
         QCOMPARE(result, 0);
     }
     QCOMPARE(fixture::fileContents(snapshot), before);
+}
+
+void TestDocumentCommands::fileAnOwnNameLinksToIsSaved_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::newRow("the preferences") << "zellaroprfs.txt";
+    QTest::newRow("the kept texture") << "zellarotemp.kq4";
+}
+
+// A link at one of the program's own names in the application's folder is
+// none of its files (they are never read or written through a link): the
+// user's file it leads to is saved as any other.
+void TestDocumentCommands::fileAnOwnNameLinksToIsSaved()
+{
+    QFETCH(QString, own);
+    QTemporaryDir documents;
+    const QString target = documents.filePath(QStringLiteral("Wall.kq4"));
+    QVERIFY(CommandsFixture::writeFile(target, textureDocument({10})));
+    QVERIFY(QFile::link(target, m.appFile(own)));
+    const QByteArray current = textureDocument(kThreeRows);
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), current));
+
+    m.services.savePaths.push_back(target);
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.messages, QStringList());
+    QCOMPARE(fixture::fileContents(target), current);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
 }
 
 void TestDocumentCommands::noSnapshotIsProposedAfterTheCatalogue_data()
