@@ -91,11 +91,15 @@ bool isOwnFile(const platform::FolderItem &folder, const QString &fileName)
 
 bool writesOverOwnFile(const platform::FolderItem &file)
 {
-    // The writer writes through a link at the name, and a link may dangle:
-    // every name along the chain counts.
     const QByteArray path = platform::nativePath(file.pathBytes());
     if (path.isEmpty())
         return false;
+    // A second name of one of them shares no name with it, only its identity.
+    const std::optional<platform::FileIdentity> reached = platform::identityOfPath(path);
+    if (reached && platform::ownfiles::isOwnIdentity(QFile::encodeName(platform::services().appFolder()), *reached))
+        return true;
+    // The writer writes through a link at the name, and a link may dangle:
+    // every name along the chain counts.
     const QList<QByteArray> chain = platform::linkChain(path);
     return std::any_of(chain.begin(), chain.end(), [](const QByteArray &name) {
         return platform::ownfiles::isOwnName(namePart(name)) && isAppFolder(platform::folderOfSystemPath(name));

@@ -66,8 +66,9 @@ bool isOwnFile(const platform::FolderItem &folder, const QString &fileName);
 
 // Whether writing the file would write over one of the program's own files:
 // its name is one of theirs in the application's folder, however that is
-// reached, or it is a link to one, dangling or not. Save, Export and the
-// catalogue's store ask this of their target.
+// reached, it is a link to one, dangling or not, or it is one under another
+// name (a hard link). Save, Export and the catalogue's store ask this of
+// their target.
 bool writesOverOwnFile(const platform::FolderItem &file);
 
 // Shows the message in the current language.

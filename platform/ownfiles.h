@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/paths.h"
+
+#include <QByteArray>
 #include <QStringView>
 #include <array>
 
@@ -20,5 +23,10 @@ inline constexpr std::array<const char *, 4> kAll{kUndoSnapshot, kTempSnapshot, 
 // Whether a bare file name is one of them, whatever its case: a folder on a
 // file system that ignores case takes any spelling for the same file.
 bool isOwnName(QStringView name);
+
+// Whether the file is one of them as it stands in the folder (a system
+// path), by device and inode, so that a second name of it counts too. Each
+// is examined without following a link: only a regular file is one of them.
+bool isOwnIdentity(const QByteArray &folder, const FileIdentity &file);
 
 } // namespace platform::ownfiles

@@ -4,6 +4,7 @@
 #include "readonlyfolder.h"
 
 #include <QLineEdit>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -391,25 +392,34 @@ void TestWinstore::ownFilesThroughALink_data()
     QTest::addColumn<int>("lingua");
     QTest::addColumn<QString>("own"); // the file in the application's folder the link names
     QTest::addColumn<bool>("there");  // false: the link dangles
+    QTest::addColumn<bool>("hard");   // a second name of the file, not a link to its name
 
-    QTest::newRow("the lock") << 1 << "zellaro.lock" << true;
-    QTest::newRow("the preferences, Italian") << 2 << "zellaroprfs.txt" << true;
-    QTest::newRow("the undo snapshot, not there yet") << 1 << "zellaroundo.kq4" << false;
+    QTest::newRow("the lock") << 1 << "zellaro.lock" << true << false;
+    QTest::newRow("the preferences, Italian") << 2 << "zellaroprfs.txt" << true << false;
+    QTest::newRow("the undo snapshot, not there yet") << 1 << "zellaroundo.kq4" << false << false;
+    QTest::newRow("a hard link to the preferences") << 1 << "zellaroprfs.txt" << true << true;
+    QTest::newRow("a hard link to the undo snapshot, Italian") << 2 << "zellaroundo.kq4" << true << true;
 }
 
-// A link at the typed name that leads to one of the program's own files is
-// refused as the name of one would be, and nothing is written through it.
+// A link at the typed name that leads to one of the program's own files, or
+// a second name of one, is refused as the name of one would be, and nothing
+// is written through it.
 void TestWinstore::ownFilesThroughALink()
 {
     QFETCH(int, lingua);
     QFETCH(QString, own);
     QFETCH(bool, there);
+    QFETCH(bool, hard);
     Globali::lingua = lingua;
     const QString target = m_session->services.path(own);
     const QByteArray before = there ? QByteArrayLiteral("0\r") : QByteArrayLiteral("(missing)");
     if (there)
         fixture::writeFile(target, before);
-    QVERIFY(QFile::link(target, m_session->entry("brick.kq4")));
+    const QString name = m_session->entry("brick.kq4");
+    if (hard)
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+    else
+        QVERIFY(QFile::link(target, name));
     Winstore &w = openDialog();
 
     w.ef_h->setText(QStringLiteral("brick"));

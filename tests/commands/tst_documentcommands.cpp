@@ -13,8 +13,10 @@
 #include <QDir>
 #include <csignal>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +54,8 @@ private slots:
     void dialogsStartWhereTheDocumentIs();
     void writingOverAnOwnFileIsRefused_data();
     void writingOverAnOwnFileIsRefused();
+    void fileAnOwnNameLinksToIsSaved_data();
+    void fileAnOwnNameLinksToIsSaved();
     void noSnapshotIsProposedAfterTheCatalogue_data();
     void noSnapshotIsProposedAfterTheCatalogue();
     void saveReplacesAnExistingFile();
@@ -315,6 +319,25 @@ void TestDocumentCommands::writingOverAnOwnFileIsRefused_data()
         << "FileImportfolder" << "bind/zellaro.lock" << "zellaro.lock" << 1 << english;
     QTest::newRow("a link into a bind mount to the preferences")
         << "FileSave" << "mine.kq4 -> bind/zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    // A second name of the file shares no name with it, only its identity.
+    QTest::newRow("save onto a hard link to the kept texture")
+        << "FileSave" << "hard.kq4 => zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("export onto a hard link to the preferences, Italian")
+        << "FileImportfolder" << "hard.png => zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    QTest::newRow("a link to a hard link in the folder to the lock")
+        << "FileSave" << "mine.kq4 -> hard.kq4 => zellaro.lock" << "zellaro.lock" << 1 << english;
+    // A relative link is taken from its own folder, wherever the program runs
+    // and wherever the chain began.
+    QTest::newRow("a relative link in the folder to the preferences")
+        << "FileSave" << "app/notes.kq4 ~> zellaroprfs.txt" << "zellaroprfs.txt" << 1 << english;
+    QTest::newRow("a dangling relative link in the folder to the preferences")
+        << "FileSave" << "app/notes.kq4 ~> zellaroprfs.txt" << "zellaroprfs.txt" << 2 << italian;
+    QTest::newRow("export through a dangling relative link in the folder to the kept texture")
+        << "FileImportfolder" << "app/notes.png ~> zellarotemp.kq4" << "zellarotemp.kq4" << 1 << english;
+    QTest::newRow("two relative links in two folders to the lock")
+        << "FileSave" << "mine.kq4 ~> hop.kq4 ~> zellaro.lock" << "zellaro.lock" << 1 << english;
+    QTest::newRow("two dangling relative links in two folders to the undo snapshot")
+        << "FileSave" << "mine.kq4 ~> hop.kq4 ~> zellaroundo.kq4" << "zellaroundo.kq4" << 2 << italian;
 }
 
 // Save and Export never write over the program's own files (the snapshots,
@@ -330,25 +353,57 @@ void TestDocumentCommands::writingOverAnOwnFileIsRefused()
     QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), textureDocument(kThreeRows)));
     Globali::lingua = lingua;
     QTemporaryDir elsewhere;
+    // Run from a folder of its own, where a relative link taken from the
+    // current folder leads nowhere.
+    QTemporaryDir away;
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(away.path()));
     QVERIFY(QFile::link(m.services.folder.path(), elsewhere.filePath(QStringLiteral("link"))));
     const QString bind = elsewhere.filePath(QStringLiteral("bind"));
     QVERIFY(QDir().mkdir(bind));
     const auto place = [&](const QString &name) {
-        return name.startsWith(QLatin1String("link/")) || name.startsWith(QLatin1String("bind/"))
-                   ? elsewhere.filePath(name)
-                   : m.appFile(name);
+        if (name.startsWith(QLatin1String("link/")) || name.startsWith(QLatin1String("bind/")))
+            return elsewhere.filePath(name);
+        return m.appFile(name.startsWith(QLatin1String("app/")) ? name.mid(4) : name);
     };
-    QString chosen = place(target);
-    if (target.contains(QLatin1String(" -> "))) {
-        chosen = elsewhere.filePath(target.section(QLatin1String(" -> "), 0, 0));
-        QVERIFY(QFile::link(place(target.section(QLatin1String(" -> "), 1)), chosen));
+    // A target of several names is a chain: " -> " is a link holding the next
+    // name's whole path, " ~> " one holding it from the link's own folder,
+    // " => " a second name of the next file. Its first name lies in another
+    // folder unless it begins with "app/".
+    static const QRegularExpression arrow(QStringLiteral(" ([-~=]>) "));
+    const QStringList names = target.split(arrow);
+    QStringList arrows;
+    for (const QRegularExpressionMatch &match : arrow.globalMatch(target))
+        arrows << match.captured(1);
+    QStringList paths;
+    for (const QString &name : names) {
+        const bool outside = paths.isEmpty() && names.size() > 1 && !name.startsWith(QLatin1String("app/"));
+        paths << (outside ? elsewhere.filePath(name) : place(name));
     }
+    const QString chosen = paths.constFirst();
     const QString snapshot = m.appFile(written);
     // A dangling link names a snapshot that is not there now.
     const bool dangling = QByteArray(QTest::currentDataTag()).contains("dangling");
     const QByteArray before = dangling ? QByteArrayLiteral("(missing)") : QByteArrayLiteral("0\r");
     if (!dangling)
         QVERIFY(CommandsFixture::writeFile(snapshot, before));
+    // The application's folder outlives the row.
+    const auto removeLinks = qScopeGuard([&] {
+        for (qsizetype i = 0; i < arrows.size(); ++i)
+            QFile::remove(paths.at(i));
+    });
+    // From the end, so that a second name is given to a file already there.
+    for (qsizetype i = arrows.size() - 1; i >= 0; --i) {
+        const QString &next = paths.at(i + 1);
+        const QByteArray held =
+            QFile::encodeName(arrows.at(i) == QLatin1String("~>") ? QFileInfo(paths.at(i)).dir().relativeFilePath(next)
+                                                                   : next);
+        const QByteArray at = QFile::encodeName(paths.at(i));
+        QCOMPARE(arrows.at(i) == QLatin1String("=>") ? ::link(held.constData(), at.constData())
+                                                     : ::symlink(held.constData(), at.constData()),
+                 0);
+    }
 
     if (command == QLatin1String("FileSave"))
         m.services.savePaths.push_back(chosen);
@@ -379,6 +434,33 @@ void TestDocumentCommands::writingOverAnOwnFileIsRefused()
         QCOMPARE(result, 0);
     }
     QCOMPARE(fixture::fileContents(snapshot), before);
+}
+
+void TestDocumentCommands::fileAnOwnNameLinksToIsSaved_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::newRow("the preferences") << "zellaroprfs.txt";
+    QTest::newRow("the kept texture") << "zellarotemp.kq4";
+}
+
+// A link at one of the program's own names in the application's folder is
+// none of its files (they are never read or written through a link): the
+// user's file it leads to is saved as any other.
+void TestDocumentCommands::fileAnOwnNameLinksToIsSaved()
+{
+    QFETCH(QString, own);
+    QTemporaryDir documents;
+    const QString target = documents.filePath(QStringLiteral("Wall.kq4"));
+    QVERIFY(CommandsFixture::writeFile(target, textureDocument({10})));
+    QVERIFY(QFile::link(target, m.appFile(own)));
+    const QByteArray current = textureDocument(kThreeRows);
+    QVERIFY(m.openThroughMenu(QStringLiteral("Bricks.kq4"), current));
+
+    m.services.savePaths.push_back(target);
+    QVERIFY(CommandsFixture::choose("FileSave"));
+    QCOMPARE(m.services.messages, QStringList());
+    QCOMPARE(fixture::fileContents(target), current);
+    QCOMPARE(Globali::nometexture, QStringLiteral("Wall"));
 }
 
 void TestDocumentCommands::noSnapshotIsProposedAfterTheCatalogue_data()

@@ -4,16 +4,80 @@
 #include "editor/start.h"
 #include "editor/wintest.h"
 #include "fakeservices.h"
+#include "platform/services.h"
 #include "shell/info.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Answers the real desktop's question on the X server, from within its own
+// event loop: once the box is on the screen it is activated, and the keys
+// are typed into it (or, for "click", its Yes button is clicked), again
+// should the box still stand two seconds later. After five tries it is
+// closed and gaveUp set, so that a lost answer fails instead of hanging.
+class XAnswer : public QObject {
+public:
+    explicit XAnswer(const QString &keys) : m_keys(keys)
+    {
+        m_poll.callOnTimeout(this, &XAnswer::poll);
+        m_poll.start(50);
+        m_xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    // Stopped half way, xdotool could leave Alt held for the next test.
+    ~XAnswer() override { m_xdotool.waitForFinished(); }
+
+    bool gaveUp = false;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()
+            || m_xdotool.state() != QProcess::NotRunning || (m_tried.isValid() && m_tried.elapsed() < 2000))
+            return;
+        if (m_tries == 5) {
+            gaveUp = true;
+            box->done(-1);
+            return;
+        }
+        ++m_tries;
+        m_tried.start();
+        const QString id = QString::number(box->winId());
+        QStringList arguments{"windowactivate", "--sync", id};
+        if (m_keys == QLatin1String("click")) {
+            const QAbstractButton *button = box->button(QMessageBox::Yes);
+            const QPoint yes = button->mapTo(box, button->rect().center());
+            arguments << "mousemove" << "--window" << id << "--sync" << QString::number(yes.x())
+                      << QString::number(yes.y()) << "click" << "1";
+        } else {
+            arguments << "key" << "--clearmodifiers" << m_keys;
+        }
+        m_xdotool.start(QStringLiteral("xdotool"), arguments);
+    }
+
+    QString m_keys;
+    QTimer m_poll;
+    QProcess m_xdotool;
+    QElapsedTimer m_tried;
+    int m_tries = 0;
+};
+
+} // namespace
 
 // Windows closed the way a window manager closes them (openbox on the test's
 // X server): the user's Alt+F4 reaches the program as the platform's own
-// close request, not as a close the program asked for.
+// close request, not as a close the program asked for. And the real
+// desktop's yes/no question, answered there with the X keyboard and mouse.
 class TestWindowManager : public QObject {
     Q_OBJECT
 
@@ -22,6 +86,8 @@ private slots:
     void cleanupTestCase();
     void aboutBoxClosesAsOk();
     void tilingTestEndsWithEscape();
+    void questionAnswered_data();
+    void questionAnswered();
 
 private:
     static bool closeByWindowManager(QWidget &window);
@@ -120,6 +186,31 @@ void TestWindowManager::tilingTestEndsWithEscape()
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Escape"}), 0);
     QTRY_VERIFY(!wintestInstance().exists());
     Globali::disegno.reset();
+}
+
+void TestWindowManager::questionAnswered_data()
+{
+    QTest::addColumn<QString>("keys"); // "click": a click on Yes
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Return takes No, the default") << "Return" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("closed by the window manager") << "alt+F4" << false;
+    QTest::newRow("Yes by its key") << "alt+y" << true;
+    QTest::newRow("a click on Yes") << "click" << true;
+}
+
+// The real desktop's question, which the catalogue asks before it deletes an
+// entry with its kept copy: Return typed without a look at the box, Escape or
+// the window manager's close keep both; only Yes itself answers yes.
+void TestWindowManager::questionAnswered()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, yes);
+    platform::QtServices desktop;
+    XAnswer answer(keys);
+    const bool answered = desktop.confirm(QStringLiteral("Delete both?"));
+    QVERIFY2(!answer.gaveUp, "the question did not take the answer");
+    QCOMPARE(answered, yes);
 }
 
 QTEST_MAIN(TestWindowManager)
