@@ -26,11 +26,6 @@ void reach(FileWriter::Stage stage)
         FileWriter::stageHook(stage);
 }
 
-QByteArray joined(const QByteArray &folder, const QByteArray &name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 // Makes something under a new name "<stem>.zellaro-XXXXXX" in the folder,
 // which no file had, through make(candidate); the name made, or empty with
 // errno set by the last try. The program's name in it says whose a leftover is.
@@ -215,19 +210,19 @@ std::optional<FoundCopy> keptCopyOf(const WalkedPath &file, int keep, const QByt
         return std::nullopt;
     const int folder = file.folder.get();
     if (const QByteArray beside = copyBeside(file.name); isOwnCopy(folder, beside))
-        return FoundCopy{folder, beside, joined(file.folderPath, beside)};
+        return FoundCopy{folder, beside, joinedSystemPath(file.folderPath, beside)};
     struct stat info {};
     if (keep < 0 || ::fstatat(folder, file.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (const QByteArray kept = copyInKeepFolder(file.name, info); isOwnCopy(keep, kept))
-        return FoundCopy{keep, kept, joined(keepFolder, kept)};
+        return FoundCopy{keep, kept, joinedSystemPath(keepFolder, kept)};
     return indexedCopy(keep, copyIndex(info));
 }
 
 // An index leads to its copy by an absolute path, from wherever it is read.
 QByteArray absolute(const QByteArray &folder)
 {
-    return folder.isEmpty() || folder.startsWith('/') ? folder : joined(currentFolder(), folder);
+    return folder.isEmpty() || folder.startsWith('/') ? folder : joinedSystemPath(currentFolder(), folder);
 }
 
 Descriptor openKeepFolder(const QByteArray &keepFolder)
@@ -412,7 +407,7 @@ FileWriter::Replaced FileWriter::replace(const QByteArray &bytes, int source, co
         if (!examined
             || ((made.st_uid != old->st_uid || made.st_gid != old->st_gid)
                 && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
-            || !copyAccess(m_target.path(), source, joined(m_target.folderPath, temporary), file.get())) {
+            || !copyAccess(m_target.path(), source, joinedSystemPath(m_target.folderPath, temporary), file.get())) {
             ::unlinkat(folder, temporary.constData(), 0);
             return examined ? Replaced::InPlace : Replaced::Failed;
         }
@@ -454,7 +449,7 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes, Descriptor 
     // another account put there is not the user's to move.
     int copyFolder = m_target.folder.get();
     QByteArray copyName = copyBeside(m_target.name);
-    QByteArray copyPath = joined(m_target.folderPath, copyName);
+    QByteArray copyPath = joinedSystemPath(m_target.folderPath, copyName);
     QByteArray unfinished;
     Descriptor copy;
     struct stat there {};
@@ -463,7 +458,7 @@ FileWriter::Result FileWriter::writeInPlace(const QByteArray &bytes, Descriptor 
     if (!copy.valid() && keep >= 0) {
         copyFolder = keep;
         copyName = copyInKeepFolder(m_target.name, old);
-        copyPath = joined(m_keepFolder, copyName);
+        copyPath = joinedSystemPath(m_keepFolder, copyName);
         copy = createCopy(keep, m_target.name, m_target.path(), file, old, false, unfinished);
     }
     if (!copy.valid())

@@ -28,6 +28,11 @@ QByteArray nameOfSystemPath(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+QByteArray joinedSystemPath(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
 QList<QByteArray> linkChain(const QByteArray &path)
 {
     constexpr int kMaxLinks = 40;

@@ -17,6 +17,8 @@ QByteArray cleanSystemPath(const QByteArray &path);
 QByteArray folderOfSystemPath(const QByteArray &path);
 // The name part of a path, after its last slash.
 QByteArray nameOfSystemPath(const QByteArray &path);
+// The name in the folder, the root's without a doubled slash.
+QByteArray joinedSystemPath(const QByteArray &folder, const QByteArray &name);
 // The names a chain of links leads through from the path, the path itself
 // first and the name it ends at last, which need not exist. A relative link
 // is taken from its own folder; the chain stops after the kernel's limit.

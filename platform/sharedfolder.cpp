@@ -158,18 +158,13 @@ bool mayFollow(int folder, uid_t linkOwner)
     return linkOwner == ::geteuid() || linkOwner == 0 || !othersMayWrite(pathOf(folder));
 }
 
-QByteArray joined(const QByteArray &folder, const QByteArray &name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 constexpr int kMaxLinks = 40;
 
 } // namespace
 
 QByteArray WalkedPath::path() const
 {
-    return joined(folderPath, name);
+    return joinedSystemPath(folderPath, name);
 }
 
 WalkedPath walkToName(const QByteArray &path, LastLink last)
@@ -218,13 +213,13 @@ WalkedPath walkToName(const QByteArray &path, LastLink last)
             break;
         if (S_ISDIR(info.st_mode)) {
             folder = std::move(next);
-            reached = joined(reached, part);
+            reached = joinedSystemPath(reached, part);
             continue;
         }
         if (!S_ISLNK(info.st_mode))
             break;
         if (!mayFollow(folder.get(), info.st_uid)) {
-            walked.refused = joined(reached, part);
+            walked.refused = joinedSystemPath(reached, part);
             walked.owner = info.st_uid;
             break;
         }

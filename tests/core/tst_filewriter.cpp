@@ -995,7 +995,8 @@ void TestFileWriter::saveStaysInTheFolderExamined()
 
     QCOMPARE(contents(theirs + "/doc.kq4"), QByteArray("theirs\r"));
     QCOMPARE(contents(theirs + "/doc.kq4.zellaro-before-save"), QByteArray("lost\r"));
-    QCOMPARE(entriesIn(theirs), QStringList({QStringLiteral("doc.kq4"), QStringLiteral("doc.kq4.zellaro-before-save")}));
+    QCOMPARE(entriesIn(theirs),
+             QStringList({QStringLiteral("doc.kq4"), QStringLiteral("doc.kq4.zellaro-before-save")}));
     QCOMPARE(entriesIn(folders.keepFolder), QStringList());
     if (swap == QLatin1String("name")) {
         QCOMPARE(contents(path), QByteArray("planted\r"));
