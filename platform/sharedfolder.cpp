@@ -6,7 +6,6 @@
 #include <QList>
 
 #include <acl/libacl.h>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
